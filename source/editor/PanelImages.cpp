@@ -1,0 +1,8 @@
+#include "PanelImages.h"
+
+namespace vandrel::ui
+{
+void clearImageCache()
+{
+}
+} // namespace vandrel::ui

@@ -1,0 +1,60 @@
+#include "Platform.h"
+
+#include "FactoryPresets.h"
+
+namespace vandrel
+{
+Platform::Platform (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& store,
+                    juce::UndoManager& undoManager)
+    : processor (owner), parameters (store), undo (undoManager)
+{
+}
+
+Platform::~Platform()
+{
+    cancelPendingUpdate();
+}
+
+void Platform::getState (juce::MemoryBlock& destination)
+{
+    if (auto xml = parameters.copyState().createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+}
+
+void Platform::setState (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+void Platform::onAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool) noexcept
+{
+}
+
+void Platform::loadProgram (int index, bool)
+{
+    const auto& presets = factoryPresets();
+
+    if (index < 0 || index >= (int) presets.size())
+        return;
+
+    for (const auto& [id, value] : presets[(size_t) index].values)
+        if (auto* parameter = parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+    currentProgram.store (index);
+    juce::ignoreUnused (processor, undo);
+}
+
+void Platform::handleAsyncUpdate()
+{
+    const auto pending = pendingProgram.exchange (-1);
+
+    if (pending != -1 && pending != currentProgram.load())
+        loadProgram (pending, false);
+}
+} // namespace vandrel

@@ -1,0 +1,5 @@
+#include "SwapFade.h"
+
+void SwapFade::process (float* const*, int, int, double, int, double) noexcept
+{
+}

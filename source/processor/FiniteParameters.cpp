@@ -1,0 +1,68 @@
+#include "FiniteParameters.h"
+
+#include <cmath>
+
+namespace solvane
+{
+juce::NormalisableRange<float> finiteRange (float start, float end, float interval, float defaultValue)
+{
+    const auto snap = [interval, defaultValue] (float lo, float hi, float value)
+    {
+        if (! std::isfinite (value))
+            return defaultValue;
+
+        value = juce::jlimit (lo, hi, value);
+        return interval > 0.0f ? (float) juce::roundToInt (value) : value;
+    };
+
+    juce::NormalisableRange<float> range {
+        start, end,
+        [snap, defaultValue] (float lo, float hi, float proportion)
+        {
+            if (! std::isfinite (proportion))
+                return defaultValue;
+
+            return snap (lo, hi, lo + (hi - lo) * proportion);
+        },
+        [defaultValue] (float lo, float hi, float value)
+        {
+            if (! std::isfinite (value))
+                value = defaultValue;
+
+            return juce::jlimit (0.0f, 1.0f, (value - lo) / (hi - lo));
+        },
+        snap
+    };
+
+    range.interval = interval;
+    return range;
+}
+
+FiniteChoiceParameter::FiniteChoiceParameter (const juce::ParameterID& id, const juce::String& name,
+                                              const juce::StringArray& choices, int defaultIndex)
+    : juce::AudioParameterChoice (id, name, choices, defaultIndex),
+      finite (finiteRange (0.0f, (float) choices.size() - 1.0f, 1.0f, (float) defaultIndex))
+{
+}
+
+FiniteIntParameter::FiniteIntParameter (const juce::ParameterID& id, const juce::String& name,
+                                        int minValue, int maxValue, int defaultValue)
+    : juce::AudioParameterInt (id, name, minValue, maxValue, defaultValue),
+      finite (finiteRange ((float) minValue, (float) maxValue, 1.0f, (float) defaultValue))
+{
+}
+
+FiniteBoolParameter::FiniteBoolParameter (const juce::ParameterID& id, const juce::String& name, bool defaultValue)
+    : juce::AudioParameterBool (id, name, defaultValue),
+      finite (finiteRange (0.0f, 1.0f, 1.0f, defaultValue ? 1.0f : 0.0f))
+{
+}
+
+void FiniteBoolParameter::valueChanged (bool)
+{
+    const juce::AudioProcessorParameter& asParameter = *this;
+
+    if (! std::isfinite (asParameter.getValue()))
+        setValueNotifyingHost (asParameter.getDefaultValue());
+}
+} // namespace solvane

@@ -1,0 +1,28 @@
+#include "TestEnvironment.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace solvane::test
+{
+TemporaryHome::TemporaryHome()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "solvane-home-XXXXXX").string();
+
+    if (::mkdtemp (pattern.data()) == nullptr)
+        throw std::runtime_error ("cannot make a temporary HOME");
+
+    folder = pattern;
+    ::setenv ("HOME", folder.c_str(), 1);
+    ::setenv ("XDG_CONFIG_HOME", (folder + "/.config").c_str(), 1);
+    ::setenv ("XDG_DATA_HOME", (folder + "/.local/share").c_str(), 1);
+    ::setenv ("XDG_CACHE_HOME", (folder + "/.cache").c_str(), 1);
+}
+
+TemporaryHome::~TemporaryHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (folder, ignored);
+}
+} // namespace solvane::test
