@@ -8,7 +8,8 @@ target_link_libraries(solvane_juce_host
         juce::juce_audio_formats
         juce::juce_gui_extra
     PUBLIC
-        juce::juce_recommended_config_flags)
+        juce::juce_recommended_config_flags
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 
 target_compile_definitions(solvane_juce_host
     PUBLIC

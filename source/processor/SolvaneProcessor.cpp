@@ -169,6 +169,7 @@ void SolvaneProcessor::processInChunks (juce::AudioBuffer<float>& buffer, bool b
     auto* left = buffer.getWritePointer (0);
     auto* right = stereo ? buffer.getWritePointer (1) : nullptr;
     auto* scratch = scratchBuffer.getWritePointer (0);
+    lastBlockEngineCalls = 0;
 
     for (int offset = 0; offset < numSamples; offset += chunk)
     {
@@ -184,6 +185,8 @@ void SolvaneProcessor::processInChunks (juce::AudioBuffer<float>& buffer, bool b
             engine.processBypassed (left + offset, chunkRight, length);
         else
             engine.process (left + offset, chunkRight, length);
+
+        ++lastBlockEngineCalls;
     }
 }
 

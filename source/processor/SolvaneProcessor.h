@@ -56,6 +56,9 @@ public:
     // Message thread: hands a latency change recorded by the audio thread to the host.
     bool deliverPendingLatency();
 
+    // How many engine calls the last block was cut into; read after processing.
+    int engineCallsInLastBlock() const noexcept { return lastBlockEngineCalls; }
+
     static int liveProcessors() noexcept;
     static int driftChannelsHandedOut() noexcept;
 
@@ -86,6 +89,7 @@ private:
     std::atomic<int> reportedLatency { -1 };
     juce::AudioBuffer<float> scratchBuffer;
     OnlineJobsUse onlineJobsUse;
+    int lastBlockEngineCalls = 0;
 
 public:
     vandrel::Platform platform;

@@ -1,0 +1,190 @@
+#include "ProcessorFixture.h"
+
+#include "processor/ParameterIds.h"
+#include "processor/ParameterText.h"
+
+#include <limits>
+
+namespace
+{
+using solvane::test::ProcessorFixture;
+
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    int steps;              // JUCE's step count; continuous floats report 0x7fffffff
+    float minimum;
+    float maximum;
+    const char* defaultText;
+};
+
+constexpr int continuous = 0x7fffffff;
+
+// Host order, names, ranges and the default value as the host shows it.
+const ParameterRow rows[] = {
+    { "voice", "Stage", 3, 0, 2, "Tube" },
+    { "character", "Character", 3, 0, 2, "I" },
+    { "gain", "Gain", 11, 0, 10, "20 dB" },
+    { "trim", "Trim", continuous, -10, 10, "0.0 dB" },
+    { "tilt", "Drive Tilt", continuous, -6, 6, "0.0 dB" },
+    { "hpf", "HPF", 5, 0, 4, "Off" },
+    { "hpfPos", "HPF Position", 2, 0, 1, "Pre" },
+    { "micLine", "Input", 2, 0, 1, "Line" },
+    { "micZ", "Mic Impedance", 2, 0, 1, "Hi" },
+    { "pad", "Pad", 2, 0, 1, "Off" },
+    { "phase", "Phase", 2, 0, 1, "Off" },
+    { "link", "Drive Link", 2, 0, 1, "Off" },
+    { "group", "Link Group", 5, 0, 4, "Off" },
+    { "meter", "Meter", 3, 0, 2, "Drive" },
+    { "cal", "Calibration", 3, 0, 2, "-18 dBFS" },
+    { "learnSrc", "Learn Source", 4, 0, 3, "Vox" },
+    { "eqIn", "EQ In", 2, 0, 1, "On" },
+    { "eqPos", "EQ Position", 2, 0, 1, "Post" },
+    { "lowGain", "Low Gain", continuous, -15, 15, "0.0 dB" },
+    { "lowFreq", "Low Freq", 4, 0, 3, "60 Hz" },
+    { "midGain", "Mid Gain", continuous, -15, 15, "0.0 dB" },
+    { "midFreq", "Mid Freq", 6, 0, 5, "1.6 kHz" },
+    { "highGain", "High Gain", continuous, -15, 15, "0.0 dB" },
+    { "highFreq", "High Freq", 3, 0, 2, "12 kHz" },
+    { "autoLevel", "Auto Level", 3, 0, 2, "Match" },
+    { "stereoMode", "Stereo Mode", 3, 0, 2, "Stereo" },
+    { "delta", "Delta", 2, 0, 1, "Off" },
+    { "clip", "Clip", 2, 0, 1, "On" },
+    { "output", "Output", continuous, -20, 20, "0.0 dB" },
+    { "mix", "Mix", continuous, 0, 100, "100 %" },
+    { "drift", "Drift", continuous, 0, 10, "3.0" },
+    { "driftChan", "Drift Channel", 32, 1, 32, nullptr },  // numbered per instance
+    { "driftAuto", "Drift Auto Channel", 2, 0, 1, "On" },
+    { "noise", "Noise", continuous, 0, 10, "0.0" },
+    { "os", "Oversampling", 3, 0, 2, "2x" },
+    { "bypass", "Bypass", 2, 0, 1, "Off" },
+};
+
+TEST_F (ProcessorFixture, HostSeesTheThirtySixParametersInOrder)
+{
+    const auto& all = processor->getParameters();
+    ASSERT_EQ (all.size(), 36);
+    ASSERT_EQ (std::size (rows), 36u);
+
+    for (int i = 0; i < all.size(); ++i)
+    {
+        const auto& row = rows[i];
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (all[i]);
+        ASSERT_NE (p, nullptr);
+        SCOPED_TRACE (row.id);
+
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_STREQ (solvane::ids::hostOrder[(size_t) i], row.id);
+        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_EQ (p->getName (100), row.name);
+        EXPECT_EQ (p->getNumSteps(), row.steps);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().start, row.minimum);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().end, row.maximum);
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_FALSE (p->isMetaParameter());
+
+        if (row.defaultText != nullptr)
+        {
+            EXPECT_EQ (p->getText (p->getDefaultValue(), 64), row.defaultText);
+        }
+    }
+
+    EXPECT_EQ (processor->getBypassParameter(), processor->parameters.getParameter ("bypass"));
+}
+
+TEST_F (ProcessorFixture, ValuesReadAsTheProductWritesThem)
+{
+    const struct { const char* id; float value; const char* text; } cases[] = {
+        { "trim", 2.25f, "+2.2 dB" },     // halves round to even
+        { "trim", 2.75f, "+2.8 dB" },
+        { "trim", -2.4f, "-2.4 dB" },
+        { "trim", 0.0f, "0.0 dB" },
+        { "trim", -0.04f, "0.0 dB" },     // rounds to zero: no sign
+        { "output", 20.0f, "+20.0 dB" },
+        { "mix", 99.5f, "100 %" },
+        { "mix", 50.5f, "50 %" },
+        { "mix", 0.0f, "0 %" },
+        { "drift", 3.0f, "3.0" },
+        { "noise", 10.0f, "10.0" },
+        { "gain", 4.0f, "20 dB" },
+        { "gain", 10.0f, "50 dB" },
+        { "hpf", 4.0f, "300 Hz" },
+        { "lowFreq", 0.0f, "35 Hz" },
+        { "midFreq", 2.0f, "1.6 kHz" },
+        { "midFreq", 5.0f, "7.2 kHz" },
+        { "highFreq", 0.0f, "8 kHz" },
+        { "highFreq", 2.0f, "16 kHz" },
+        { "driftChan", 17.0f, "17" },
+        { "pad", 1.0f, "On" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (textOf (c.id, c.value), c.text) << c.id << " at " << c.value;
+}
+
+TEST_F (ProcessorFixture, TypedTextBecomesAValueInRange)
+{
+    const struct { const char* id; const char* typed; float expected; } cases[] = {
+        { "output", "-7", -7.0f },
+        { "output", "25", 20.0f },        // limited to the range
+        { "lowGain", "12 dB", 12.0f },
+        { "trim", "+3.5 dB", 3.5f },
+        { "trim", "3.5dB", 3.5f },
+        { "trim", "loud", 0.0f },         // no number reads as 0
+        { "mix", "1e1", 10.0f },
+        { "gain", "35 dB", 7.0f },        // choices take their own texts
+        { "driftChan", "12", 12.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& p = parameter (c.id);
+        EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getValueForText (c.typed)), c.expected) << c.id << " <- " << c.typed;
+    }
+}
+
+TEST_F (ProcessorFixture, NonFiniteInputNeverReachesAParameter)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (const auto* typed : { "nan", "inf", "-inf", "NaN dB", "1e999" })
+        for (const auto* id : { "trim", "mix", "drift", "output" })
+        {
+            auto& p = parameter (id);
+            const auto normalised = p.getValueForText (typed);
+            EXPECT_TRUE (std::isfinite (normalised)) << id << " <- " << typed;
+            EXPECT_TRUE (std::isfinite (p.convertFrom0to1 (normalised))) << id << " <- " << typed;
+        }
+
+    // A host handing a non-finite normalised value, straight into the parameter as
+    // JUCE's VST3 client does: the stored value and the store's raw value stay finite.
+    for (const auto* id : solvane::ids::hostOrder)
+        for (const auto bad : { nan, inf, -inf })
+        {
+            auto& p = parameter (id);
+            juce::AudioProcessorParameter& asHostSees = p;
+            asHostSees.setValue (bad);
+            asHostSees.sendValueChangedMessageToListeners (bad);
+
+            EXPECT_TRUE (std::isfinite (asHostSees.getValue())) << id;
+            EXPECT_TRUE (std::isfinite (processor->parameters.getRawParameterValue (id)->load())) << id;
+        }
+
+    const auto params = processor->buildEngineParams();
+    EXPECT_TRUE (std::isfinite (params.driveDb));
+    EXPECT_TRUE (std::isfinite (params.mix));
+}
+
+TEST (ParameterText, FormatFixedIsExact)
+{
+    const struct { long long n; int decimals; bool plus; const char* text; } cases[] = {
+        { 15, 1, true, "+1.5" },  { -3, 1, true, "-0.3" },  { 0, 1, true, "0.0" },
+        { 100, 0, false, "100" }, { 5, 2, false, "0.05" }, { -1205, 1, false, "-120.5" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (solvane::formatFixed (c.n, c.decimals, c.plus), c.text);
+}
+} // namespace
