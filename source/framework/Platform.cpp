@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "FactoryPresets.h"
+#include "PresetValues.h"
 
 namespace vandrel
 {
@@ -42,9 +43,8 @@ void Platform::loadProgram (int index, bool)
     if (index < 0 || index >= (int) presets.size())
         return;
 
-    for (const auto& [id, value] : presets[(size_t) index].values)
-        if (auto* parameter = parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    // Parameters the preset leaves out go to their defaults, so Init resets everything.
+    applyPresetValues (parameters, factoryValueSet (presets[(size_t) index]));
 
     currentProgram.store (index);
     juce::ignoreUnused (processor, undo);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tarn::compat
+{
+// The desktop opener as found on PATH ("xdg-open"), or an empty file when none is there.
+juce::File findDesktopOpener();
+
+// Opens a file or folder with the desktop's default application through xdg-open,
+// started with an argument list (never a shell, so no path can become a command).
+// False when xdg-open is missing or cannot be started.
+bool openWithDesktop (const juce::File& fileOrFolder);
+
+// Shows a file in the file manager: xdg-open cannot select a file, so its folder opens
+// (a folder opens itself).
+bool revealInFileManager (const juce::File& fileOrFolder);
+} // namespace tarn::compat

@@ -1,0 +1,176 @@
+#include "compat/DesktopOpen.h"
+#include "compat/FileIdentity.h"
+#include "compat/HomePath.h"
+#include "compat/Trash.h"
+#include "compat/UserFolders.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarn::compat;
+
+namespace
+{
+juce::File home()
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+juce::File freshFolder (const juce::String& name)
+{
+    auto folder = home().getChildFile (name);
+    folder.deleteRecursively();
+    folder.createDirectory();
+    return folder;
+}
+
+// Puts a stand-in xdg-open first on PATH that records its arguments, so no test ever
+// starts a real desktop application.
+class FakeOpener
+{
+public:
+    FakeOpener()
+        : folder (freshFolder ("fake-bin")),
+          log (folder.getChildFile ("calls.txt")),
+          oldPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    {
+        const auto script = folder.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + log.getFullPathName() + "\"; done\n",
+                                false, false, "\n");
+        script.setExecutePermission (true);
+        ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~FakeOpener() { ::setenv ("PATH", oldPath.toRawUTF8(), 1); }
+
+    juce::String waitForCall() const
+    {
+        for (int i = 0; i < 200 && ! log.existsAsFile(); ++i)
+            juce::Thread::sleep (10);
+
+        juce::Thread::sleep (20);
+        return log.loadFileAsString();
+    }
+
+    juce::File folder, log;
+    juce::String oldPath;
+};
+} // namespace
+
+TEST (UserFolders, SettingsGoUnderTheXdgConfigFolder)
+{
+    EXPECT_EQ (userApplicationDataFolder(), home().getChildFile (".config"));
+    EXPECT_EQ (userSettingsFile ("Tarn DSP/SOLVANE", "settings", ".xml"),
+               home().getChildFile (".config/Tarn DSP/SOLVANE/settings.xml"));
+}
+
+TEST (HomePath, AbbreviatesOnlyInsideTheHomeFolder)
+{
+    const juce::File bob ("/home/bob");
+    const struct
+    {
+        const char* path;
+        const char* shown;
+    } cases[] {
+        { "/home/bob", "~" },
+        { "/home/bob/.config/Tarn DSP/SOLVANE", "~/.config/Tarn DSP/SOLVANE" },
+        { "/home/bob/.config/Tarn DSP/SOLVANE/logs/solvane.log", "~/.config/Tarn DSP/SOLVANE/logs/solvane.log" },
+        { "/home/bobby/notes.txt", "notes.txt" },
+        { "/home/bobby", "bobby" },
+        { "/mnt/data/SOLVANE/logs", "logs" },
+        { "/HOME/BOB/x", "x" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (abbreviateHomePath (c.path, bob), juce::String (c.shown)) << c.path;
+
+    EXPECT_EQ (abbreviateHomePath (home().getChildFile ("a b/c").getFullPathName()), "~/a b/c");
+}
+
+TEST (Trash, ADeletedFileCanBeRestoredFromTheDesktopTrash)
+{
+    const auto folder = freshFolder ("trash-source");
+    homeTrashFolder().deleteRecursively();
+
+    const auto file = folder.getChildFile ("Warm #1.solvane");
+    const auto twin = folder.getChildFile ("twin");
+
+    for (int round = 0; round < 2; ++round)
+    {
+        file.replaceWithText ("round " + juce::String (round));
+        ASSERT_TRUE (moveToTrash (file));
+        EXPECT_FALSE (file.exists());
+    }
+
+    const auto files = homeTrashFolder().getChildFile ("files");
+    const auto info = homeTrashFolder().getChildFile ("info");
+    EXPECT_EQ (files.getChildFile ("Warm #1.solvane").loadFileAsString(), "round 0");
+    EXPECT_EQ (files.getChildFile ("Warm #1.2.solvane").loadFileAsString(), "round 1");
+
+    const auto record = info.getChildFile ("Warm #1.solvane.trashinfo").loadFileAsString();
+    EXPECT_TRUE (record.startsWith ("[Trash Info]\nPath=" + folder.getFullPathName().replace (" ", "%20")
+                                    + "/Warm%20%231.solvane\nDeletionDate="))
+        << record;
+    EXPECT_TRUE (info.getChildFile ("Warm #1.2.solvane.trashinfo").existsAsFile());
+
+    EXPECT_FALSE (moveToTrash (twin)) << "a missing file is not trashed";
+}
+
+TEST (Trash, NoTrashMeansNoMove)
+{
+    const auto folder = freshFolder ("trash-blocked");
+    const auto file = folder.getChildFile ("keep.solvane");
+    file.replaceWithText ("x");
+
+    // A plain file where the trash folder should be: no trash can be made.
+    homeTrashFolder().deleteRecursively();
+    homeTrashFolder().getParentDirectory().createDirectory();
+    ASSERT_TRUE (homeTrashFolder().replaceWithText ("not a folder"));
+
+    EXPECT_FALSE (moveToTrash (file));
+    EXPECT_TRUE (file.existsAsFile());
+    homeTrashFolder().deleteFile();
+}
+
+TEST (FileIdentity, CaseChangeNeverReplacesAnotherFile)
+{
+    const auto folder = freshFolder ("identity");
+    const auto lower = folder.getChildFile ("vocal.solvane");
+    const auto upper = folder.getChildFile ("Vocal.solvane");
+    lower.replaceWithText ("lower");
+    upper.replaceWithText ("upper");
+
+    EXPECT_TRUE (isSameFile (lower, lower));
+    EXPECT_FALSE (isSameFile (lower, upper));
+    EXPECT_FALSE (renameWithoutReplacing (lower, upper));
+    EXPECT_EQ (upper.loadFileAsString(), "upper");
+    EXPECT_EQ (lower.loadFileAsString(), "lower");
+
+    ASSERT_TRUE (upper.deleteFile());
+    EXPECT_TRUE (renameWithoutReplacing (lower, upper));
+    EXPECT_EQ (upper.loadFileAsString(), "lower");
+    EXPECT_FALSE (lower.exists());
+}
+
+TEST (DesktopOpen, StartsXdgOpenWithThePathAsOneArgument)
+{
+    FakeOpener opener;
+    const auto folder = freshFolder ("odd $(touch pwned); name 'q'");
+    const auto file = folder.getChildFile ("a b.solvane");
+    file.replaceWithText ("x");
+
+    ASSERT_TRUE (revealInFileManager (file));
+    EXPECT_EQ (opener.waitForCall(), folder.getFullPathName() + "\n");
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+    EXPECT_FALSE (opener.folder.getChildFile ("pwned").exists());
+}
+
+TEST (DesktopOpen, ReportsFailureWhenXdgOpenIsMissing)
+{
+    const auto oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    ::setenv ("PATH", freshFolder ("empty-bin").getFullPathName().toRawUTF8(), 1);
+
+    EXPECT_EQ (findDesktopOpener(), juce::File());
+    EXPECT_FALSE (openWithDesktop (home()));
+
+    ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+}
