@@ -1,0 +1,192 @@
+#include "DspEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float decibelsToGain (float db) noexcept
+{
+    return std::pow (10.0f, db / 20.0f);
+}
+} // namespace
+
+void DspEngine::process (float* left, float* right, int count)
+{
+    const auto n = std::min (count, maxBlock);
+
+    if (n <= 0)
+        return;
+
+    takeLearnRequest();
+
+    const auto ringStart = powerRingPos;
+    inputLoop (left, right, n);
+
+    auto* wetLeft = wetBuffer.getWritePointer (0);
+    auto* wetRight = wetBuffer.getWritePointer (1);
+
+    if (osIndex == 0)
+    {
+        processCore (wetLeft, wetRight, n);
+    }
+    else
+    {
+        auto& oversampler = oversamplers[(size_t) osIndex];
+        oversampler.upsample (wetLeft, wetRight, n);
+        processCore (oversampler.coreChannel (0), oversampler.coreChannel (1), n * oversampler.factor());
+        oversampler.downsample (wetLeft, wetRight, n);
+    }
+
+    outputLoop (left, right, n, ringStart);
+
+    powerRingPos = (powerRingPos + n) % (int) powerRing.size();
+    updateMeters (n);
+}
+
+void DspEngine::takeLearnRequest() noexcept
+{
+    // A request during a running measurement starts it again from the beginning.
+    if (learnRequest.exchange (false))
+    {
+        learnActive = true;
+        learnSum = 0.0;
+        learnPeak = 0.0;
+        learnCount = 0;
+    }
+}
+
+void DspEngine::inputLoop (const float* left, const float* right, int n) noexcept
+{
+    auto* wetLeft = wetBuffer.getWritePointer (0);
+    auto* wetRight = wetBuffer.getWritePointer (1);
+    const auto ringSize = (int) powerRing.size();
+    auto ringPos = powerRingPos;
+    auto driveGain = decibelsToGain (drive.current);
+    const auto c = meterCoeff;
+
+    for (int i = 0; i < n; ++i)
+    {
+        // The EQ glides in 16-sample ticks: one redesign serves 16 samples.
+        if (eqTick == 0)
+        {
+            auto moved = false;
+
+            for (auto* ramp : { &lowGain, &midGain, &highGain, &lowFreq, &midFreq, &highFreq })
+                moved = ramp->advance (eqTickLength) || moved;
+
+            if (moved)
+                designEqFilters();
+        }
+
+        eqTick = (eqTick + 1) % eqTickLength;
+
+        const auto rawLeft = left[i];
+        const auto rawRight = right[i];
+        auto l = params.phaseInvert ? -rawLeft : rawLeft;
+        auto r = params.phaseInvert ? -rawRight : rawRight;
+
+        if (params.micVoicing)
+        {
+            micShelf.process (l, r);
+            micBell.process (l, r);
+        }
+
+        if (! params.hpfPost && params.hpfHz > 0.0f)
+        {
+            hpFirst.process (l, r);
+            hpSecond.process (l, r);
+        }
+
+        if (! params.eqPost)
+            applyUserEq (l, r);
+
+        // K-weighted input power for the level match, read back latency-aligned later.
+        const auto kl = kHighPassIn[0].process (kHighPass, kShelfIn[0].process (kShelf, l));
+        const auto kr = kHighPassIn[1].process (kHighPass, kShelfIn[1].process (kShelf, r));
+        powerRing[(size_t) ringPos] = (kl * kl + kr * kr) * 0.5f;
+
+        const auto rawPeak = std::max (std::abs (rawLeft), std::abs (rawRight));
+        inputPeak = std::max (inputPeak * peakCoeff, rawPeak);
+
+        if (learnActive)
+            measureLearn (rawLeft, rawRight);
+
+        if (drive.advance())
+            driveGain = decibelsToGain (drive.current);
+
+        const auto wl = l * driveGain;
+        const auto wr = r * driveGain;
+        wetLeft[i] = wl;
+        wetRight[i] = wr;
+
+        meterPower[meterDrive] = (1.0 - c) * ((double) wl * wl + (double) wr * wr) * 0.5 + c * meterPower[meterDrive];
+        meterPower[meterIn] = (1.0 - c) * ((double) rawLeft * rawLeft + (double) rawRight * rawRight) * 0.5 + c * meterPower[meterIn];
+
+        ringPos = ringPos + 1 == ringSize ? 0 : ringPos + 1;
+    }
+}
+
+void DspEngine::measureLearn (float rawLeft, float rawRight) noexcept
+{
+    ++learnCount;
+    learnPeak = std::max (learnPeak, (double) std::max (std::abs (rawLeft), std::abs (rawRight)));
+    learnSum += ((double) rawLeft * rawLeft + (double) rawRight * rawRight) * 0.5;
+
+    if (learnCount < learnWindow)
+        return;
+
+    // The results go out before the flag, so whoever sees the flag sees these values.
+    learnActive = false;
+    learnedRmsDb.exchange ((float) (10.0 * std::log10 (learnSum / (double) learnCount + 1e-20)));
+    learnedPeakDb.exchange ((float) (20.0 * std::log10 (learnPeak + 1e-10)));
+    learnReady.exchange (true);
+}
+
+void DspEngine::updateMeters (int n) noexcept
+{
+    // sqrt (2 x power) is the peak of a sine of that power: 0 dB on the meter is a sine
+    // peaking at the calibration level.
+    const auto reference = std::pow (10.0, (double) params.calDbfs / 20.0);
+
+    for (size_t k = 0; k < levelDb.size(); ++k)
+        levelDb[k].store ((float) (20.0 * std::log10 (std::sqrt (2.0 * meterPower[k]) / reference + 1e-9)),
+                          std::memory_order_relaxed);
+
+    collectStageStatistics();
+
+    // Only a block with enough input says anything about the distortion; quiet blocks
+    // keep adding up until there is.
+    if (sumXX > 0.001 * n)
+    {
+        const auto linear = sumXY * sumXY / sumXX;
+
+        if (linear > 0.0)
+            thdPercent.store ((float) (100.0 * std::sqrt (std::max (sumYY - linear, 0.0) / linear)), std::memory_order_relaxed);
+
+        const auto decay = std::exp (-(double) n / (0.3 * sampleRate));
+        sumYY *= decay;
+        sumXY *= decay;
+        sumXX *= decay;
+    }
+}
+
+void DspEngine::processBypassed (float* left, float* right, int count)
+{
+    const auto n = std::min (count, maxBlock);
+    const auto delay = latency[(size_t) osIndex];
+    auto* ringLeft = dryRing.getWritePointer (0);
+    auto* ringRight = dryRing.getWritePointer (1);
+
+    for (int i = 0; i < n; ++i)
+    {
+        ringLeft[dryRingPos] = left[i];
+        ringRight[dryRingPos] = right[i];
+
+        const auto readPos = (dryRingPos - delay + ringLength) % ringLength;
+        left[i] = ringLeft[readPos];
+        right[i] = ringRight[readPos];
+
+        dryRingPos = (dryRingPos + 1) % ringLength;
+    }
+}
