@@ -1,0 +1,222 @@
+#include "AllocationCounter.h"
+#include "EngineSignals.h"
+#include "EngineTestAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace enginetest;
+
+namespace
+{
+EngineParams withOversampling (int osIndex)
+{
+    EngineParams p;
+    p.osIndex = osIndex;
+    return p;
+}
+
+struct LatencyCase
+{
+    double sampleRate;
+    int block;
+};
+
+class EngineLatency : public testing::TestWithParam<LatencyCase>
+{
+};
+} // namespace
+
+TEST_P (EngineLatency, IsZero49And61WhateverTheRate)
+{
+    DspEngine engine;
+    engine.prepare (GetParam().sampleRate, GetParam().block);
+    EXPECT_EQ (engine.latency, (std::array<int, 3> { 0, 49, 61 }));
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, EngineLatency,
+                          testing::Values (LatencyCase { 44100.0, 512 }, LatencyCase { 48000.0, 256 },
+                                           LatencyCase { 96000.0, 1 }));
+
+TEST (Engine, WorksBeforePrepareWithItsConstructionDefaults)
+{
+    DspEngine engine;
+    EXPECT_EQ (engine.latency, (std::array<int, 3> { 0, 49, 61 }));
+    EXPECT_EQ (engine.maxBlock, 512);
+
+    for (int os = 0; os <= 2; ++os)
+    {
+        engine.setParams (withOversampling (os));
+        auto s = noise (700, os);
+        process (engine, s, 700);
+
+        for (size_t i = 0; i < s.left.size(); ++i)
+            ASSERT_TRUE (std::isfinite (s.left[i]) && std::isfinite (s.right[i]));
+    }
+}
+
+TEST (Engine, MetersRead100DbDownBeforeAnySignal)
+{
+    DspEngine engine;
+    engine.prepare (48000.0, 256);
+    engine.setParams (EngineParams {});
+
+    for (auto& level : engine.levelDb)
+        EXPECT_EQ (level.load(), -100.0f);
+
+    EXPECT_EQ (engine.latency[(size_t) engine.osIndex], 49);
+}
+
+TEST (Engine, BypassedProcessingDelaysByTheLatencyBitExact)
+{
+    DspEngine engine;
+    engine.prepare (48000.0, 128);
+    engine.setParams (withOversampling (1));
+
+    const auto input = noise (1000, 7);
+    auto s = input;
+    process (engine, s, 100, true);
+
+    for (size_t i = 0; i < input.left.size(); ++i)
+    {
+        const auto expectedLeft = i < 49 ? 0.0f : input.left[i - 49];
+        const auto expectedRight = i < 49 ? 0.0f : input.right[i - 49];
+        ASSERT_EQ (s.left[i], expectedLeft) << i;
+        ASSERT_EQ (s.right[i], expectedRight) << i;
+    }
+}
+
+TEST (Engine, OneSampleBlocksGiveTheSameOutputAs512SampleBlocks)
+{
+    // Every setting that glides per sample or per 16-sample EQ tick is included; the
+    // tilt is constant because its glide steps per core chunk of one call.
+    EngineParams start;
+    start.micVoicing = true;
+    start.hpfHz = 80.0f;
+    start.eqPost = false;
+    start.tiltDb = 4.0f;
+
+    EngineParams moved = start;
+    moved.lowGainDb = 6.0f;
+    moved.midGainDb = -4.0f;
+    moved.highFreqHz = 8000.0f;
+    moved.highGainDb = 3.0f;
+    moved.driveDb = 12.0f;
+    moved.compensationDb = -12.0f;
+    moved.outputDb = -3.0f;
+    moved.hpfHz = 160.0f;
+    moved.hpfPost = true;
+    moved.bypass = true;
+
+    for (int os = 0; os <= 2; ++os)
+    {
+        auto run = [&] (int block)
+        {
+            DspEngine engine;
+            engine.prepare (48000.0, 512);
+            start.osIndex = moved.osIndex = os;
+            engine.setParams (start);
+            engine.setParams (moved);
+            auto s = noise (3000, 11);
+            process (engine, s, block);
+            return s;
+        };
+
+        const auto small = run (1);
+        const auto large = run (512);
+        EXPECT_EQ (small.left, large.left) << "os " << os;
+        EXPECT_EQ (small.right, large.right) << "os " << os;
+    }
+}
+
+TEST (Engine, OversamplingChangeReturnsTrueExactlyOnce)
+{
+    DspEngine engine;
+    engine.prepare (48000.0, 64);
+    EXPECT_FALSE (engine.setParams (withOversampling (1)));
+    EXPECT_FALSE (engine.setParams (withOversampling (1)));
+
+    EXPECT_TRUE (engine.setParams (withOversampling (2)));
+    EXPECT_EQ (engine.latency[(size_t) engine.osIndex], 61);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        processSilence (engine, 64, 64);
+        EXPECT_FALSE (engine.setParams (withOversampling (2)));
+    }
+
+    EXPECT_TRUE (engine.setParams (withOversampling (0)));
+    EXPECT_FALSE (engine.setParams (withOversampling (0)));
+    EXPECT_EQ (engine.latency[(size_t) engine.osIndex], 0);
+}
+
+TEST (Engine, OutOfRangeIndicesAreClampedAndDoNotResetEveryBlock)
+{
+    DspEngine engine;
+    engine.prepare (48000.0, 64);
+
+    auto p = withOversampling (7);
+    p.voice = 9;
+    engine.setParams (p);
+    EXPECT_EQ (engine.osIndex, 2);
+    EXPECT_EQ (DspEngineTestAccess::activeVoice (engine), 2);
+
+    // Compared raw, 7 != 2 and 9 != 2 would reset the engine and restart the voice fade
+    // on every block.
+    for (int block = 0; block < 3; ++block)
+    {
+        EXPECT_FALSE (engine.setParams (p));
+        EXPECT_EQ (DspEngineTestAccess::fadeRemaining (engine), 0);
+    }
+
+    p.osIndex = -3;
+    EXPECT_TRUE (engine.setParams (p));
+    EXPECT_EQ (engine.osIndex, 0);
+    EXPECT_FALSE (engine.setParams (p));
+}
+
+TEST (Engine, SetParamsAndProcessAllocateNothingAfterPrepare)
+{
+    DspEngine engine;
+    engine.prepare (48000.0, 256);
+    engine.setParams (EngineParams {});
+    auto s = noise (256, 3);
+
+    solvane::test::AllocationCounter allocations;
+
+    for (int step = 0; step < 12; ++step)
+    {
+        EngineParams p;
+        p.osIndex = step % 3;
+        p.voice = step % 2;
+        p.lowGainDb = (float) step;
+        p.hpfHz = step % 4 == 0 ? 0.0f : 80.0f;
+        p.micVoicing = step % 3 == 1;
+        p.tiltDb = (float) (step % 5) - 2.0f;
+        p.driveDb = (float) step;
+        p.bypass = step % 5 == 4;
+        engine.setParams (p);
+        engine.learnRequest.exchange (step == 3);
+        engine.process (s.left.data(), s.right.data(), 256);
+        engine.processBypassed (s.left.data(), s.right.data(), 100);
+    }
+
+    EXPECT_EQ (allocations.count(), 0);
+}
+
+TEST (AllocationCounter, SeesNewAndMallocOnThisThread)
+{
+    solvane::test::AllocationCounter allocations;
+
+    // The empty asm statements keep the compiler from eliding the allocation pairs.
+    auto* p = new int (3);
+    asm volatile ("" : : "g"(p) : "memory");
+    delete p;
+    EXPECT_EQ (allocations.count(), 1);
+
+    juce::HeapBlock<float> block (100);
+    auto* data = block.get();
+    asm volatile ("" : : "g"(data) : "memory");
+    EXPECT_EQ (allocations.count(), 2);
+}

@@ -1,0 +1,139 @@
+#include "AllocationCounter.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+// glibc's own allocator entry points: the replacements below count, then forward here.
+extern "C"
+{
+void* __libc_malloc (std::size_t size);
+void* __libc_calloc (std::size_t count, std::size_t size);
+void* __libc_realloc (void* pointer, std::size_t size);
+void* __libc_memalign (std::size_t alignment, std::size_t size);
+void __libc_free (void* pointer);
+}
+
+namespace
+{
+// Plain thread-locals with constant initialisers: safe to touch from inside malloc.
+thread_local long allocationsOnThisThread = 0;
+thread_local int armedCounters = 0;
+
+void noteAllocation() noexcept
+{
+    if (armedCounters > 0)
+        ++allocationsOnThisThread;
+}
+
+void* allocateOrThrow (std::size_t size)
+{
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+
+    throw std::bad_alloc();
+}
+
+void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+{
+    void* p = nullptr;
+
+    if (posix_memalign (&p, (std::size_t) alignment, size == 0 ? 1 : size) == 0)
+        return p;
+
+    throw std::bad_alloc();
+}
+} // namespace
+
+extern "C"
+{
+void* malloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* pointer, std::size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (pointer, size);
+}
+
+void free (void* pointer)
+{
+    __libc_free (pointer);
+}
+
+int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+
+    if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+        return EINVAL;
+
+    auto* p = __libc_memalign (alignment, size);
+
+    if (p == nullptr)
+        return ENOMEM;
+
+    *result = p;
+    return 0;
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+}
+
+// operator new and delete go through the counted functions above.
+void* operator new (std::size_t size) { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return allocateAlignedOrThrow (size, alignment); }
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+namespace solvane::test
+{
+AllocationCounter::AllocationCounter() noexcept
+{
+    ++armedCounters;
+    start = allocationsOnThisThread;
+}
+
+AllocationCounter::~AllocationCounter()
+{
+    --armedCounters;
+}
+
+long AllocationCounter::count() const noexcept
+{
+    return allocationsOnThisThread - start;
+}
+} // namespace solvane::test
