@@ -1,0 +1,86 @@
+#include "Fonts.h"
+
+#include "EmbeddedResources.h"
+#include "FontOptions.h"
+
+#include <array>
+
+namespace tarn
+{
+namespace
+{
+// The file of each typeface index.
+constexpr const char* typefaceFiles[typeface::count] = {
+    "BarlowCondensed-Regular.ttf", "BarlowCondensed-SemiBold.ttf", "BarlowCondensed-Bold.ttf",
+    "BarlowCondensed-Black.ttf",   "Barlow-Regular.ttf",           "Barlow-SemiBold.ttf",
+    "Barlow-Bold.ttf",
+};
+
+// Made once for the process: the static's one-time initialisation makes concurrent first
+// callers wait for the one that builds it, and a build that throws is retried by the next
+// call. The slots are released from the last to the first when the library unloads.
+struct TypefaceTable
+{
+    TypefaceTable()
+    {
+        for (size_t i = 0; i < slots.size(); ++i)
+            slots[i] = typefaceFromResource (typefaceFiles[i]);
+    }
+
+    std::array<juce::Typeface::Ptr, typeface::count> slots;
+};
+
+const TypefaceTable& typefaceTable()
+{
+    static const TypefaceTable table;
+    return table;
+}
+} // namespace
+
+juce::Typeface::Ptr typefaceFromResource (const juce::String& fileName)
+{
+    for (int i = 0; i < fontResourceCount; ++i)
+    {
+        if (fileName == juce::String (fontFileNames[i]))
+        {
+            int size = 0;
+            const auto* data = fontResource (fontIdentifiers[i], size);
+
+            if (data == nullptr || size <= 0)
+                return nullptr;
+
+            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+        }
+    }
+
+    return nullptr;
+}
+
+juce::Typeface::Ptr embeddedTypeface (const int index)
+{
+    if (index < 0 || index >= typeface::count)
+    {
+        jassertfalse;
+        return nullptr;
+    }
+
+    return typefaceTable().slots[(size_t) index];
+}
+
+juce::Font fontFor (const int index, const float size, const float spacing)
+{
+    auto options = FontOptions (embeddedTypeface (index)).withPointHeight (size);
+
+    if (spacing != 0.0f)
+    {
+        // JUCE's kerning factor is a share of the pixel height; dividing by that height turns
+        // the spacing into a fixed advance of spacing x size pixels, whatever the metrics.
+        const auto height = options.makeFont().getHeight();
+
+        if (height > 0.0f)
+            options = options.withKerningFactor (size * spacing / height);
+    }
+
+    return options.makeFont();
+}
+} // namespace tarn
