@@ -87,6 +87,37 @@ TEST (Engine, BypassedProcessingDelaysByTheLatencyBitExact)
     }
 }
 
+TEST (Engine, BypassCrossFadesToTheLatencyAlignedDryIn30Ms)
+{
+    DspEngine engine;
+    engine.prepare (48000.0, 512);
+    auto p = withOversampling (2);
+    p.driveDb = 6.0f;
+    engine.setParams (p);
+
+    const auto input = noise (4000, 9);
+    auto s = input;
+    process (engine, s, 512);
+
+    p.bypass = true;
+    engine.setParams (p);
+    const auto total = 4000 + 1440 + 1000;
+    const auto tail = noise (total - 4000, 10);
+    auto t = tail;
+    process (engine, t, 480);
+
+    auto inputAt = [&] (int k) { return k < 4000 ? input.left[(size_t) k] : tail.left[(size_t) (k - 4000)]; };
+
+    // Near the end of the glide the processed signal still shows through.
+    EXPECT_GT (std::abs (t.left[1400] - inputAt (4000 + 1400 - 61)), 1.0e-3f);
+
+    for (int i = 1439; i < total - 4000; ++i)
+        ASSERT_NEAR (t.left[(size_t) i], inputAt (4000 + i - 61), 1.0e-6f) << i;
+
+    // The Out meter keeps showing the processed signal (6 dB hotter than the input).
+    EXPECT_NEAR (engine.levelDb[DspEngine::meterOut].load() - engine.levelDb[DspEngine::meterIn].load(), 6.0f, 0.5f);
+}
+
 TEST (Engine, OneSampleBlocksGiveTheSameOutputAs512SampleBlocks)
 {
     // Every setting that glides per sample or per 16-sample EQ tick is included; the
@@ -137,8 +168,18 @@ TEST (Engine, OversamplingChangeReturnsTrueExactlyOnce)
     EXPECT_FALSE (engine.setParams (withOversampling (1)));
     EXPECT_FALSE (engine.setParams (withOversampling (1)));
 
+    auto s = noise (64, 1);
+    process (engine, s, 64, true);
+
+    // The change resets the signal state: the dry ring starts from silence again.
     EXPECT_TRUE (engine.setParams (withOversampling (2)));
     EXPECT_EQ (engine.latency[(size_t) engine.osIndex], 61);
+    const auto fresh = noise (64, 2);
+    auto afterChange = fresh;
+    process (engine, afterChange, 64, true);
+
+    for (size_t i = 0; i < fresh.left.size(); ++i)
+        EXPECT_EQ (afterChange.left[i], i < 61 ? 0.0f : fresh.left[i - 61]) << i;
 
     for (int block = 0; block < 3; ++block)
     {
