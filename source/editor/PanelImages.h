@@ -1,7 +1,42 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <map>
+
+// The panel's layout document and images: where every knob, lamp, the VU needle and the
+// read-outs sit, and the image strips drawn there. Everything comes from the embedded asset
+// collection; nothing is read from disk. Message thread only, apart from the one-time
+// construction of the two process-wide objects.
 namespace vandrel::ui
 {
+// The parsed "ui_layout.json", one for the whole process, parsed on first use.
+const juce::var& layoutJson();
+
+// Parses the embedded layout document; a void var when it is missing or not valid JSON.
+juce::var parseLayoutResource();
+
+// An embedded asset by its file name ("gain_2x.png"), or null with size 0.
+const char* resourceByFileName (const juce::String& fileName, int& size);
+
+// Every image ever asked for, by file name; names without a decodable resource map to a null
+// image, so a miss is never searched for again.
+std::map<juce::String, juce::Image>& imageCache();
+
+// name + "_2x." + extension or name + "_1x." + extension from the cache, decoded on the first
+// request. A null image when the resource is missing or cannot be decoded.
+juce::Image partImage (const juce::String& name, const juce::String& extension, bool use2x);
+
 // Empties the process-wide panel image cache; the last processor calls it as it goes.
 void clearImageCache();
+
+// [x, y] as a point; (0, 0) for anything else.
+juce::Point<float> pointFromJson (const juce::var& value);
+
+// [x1, y1, x2, y2] as a rectangle; empty for anything else.
+juce::Rectangle<float> boxFromJson (const juce::var& value);
+
+// Where a control of a part sits: a knob's square of 2.6 radii around its centre, else the
+// part's box; empty when the part is not in the document.
+juce::Rectangle<float> partBounds (const juce::var& parts, const juce::String& partName, bool isKnob);
 } // namespace vandrel::ui
