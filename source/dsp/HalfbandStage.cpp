@@ -69,6 +69,16 @@ void HalfbandStage::Polyphase::build (const std::vector<float>& taps, float gain
     for (auto& tap : evenTaps)
         tap *= gain;
 
+    // The pair holding the newest sample is summed on its own: the vector reads then
+    // start one sample further on and never wait for the store that just wrote it.
+    firstTap = evenTaps.empty() ? 0.0f : evenTaps[0];
+    const auto pairs = (n / 2 + 1) / 2;
+    restCount = (pairs - 1 + 3) / 4 * 4;
+    restTaps.assign ((size_t) std::max (4, restCount), 0.0f);
+
+    for (int i = 1; i < pairs; ++i)
+        restTaps[(size_t) (i - 1)] = evenTaps[(size_t) i];
+
     half = (n + 1) / 2;
     centreTap = taps[(size_t) ((n - 1) / 2)] * gain;
     centreDelay = (n - 3) / 4;
@@ -144,7 +154,7 @@ void HalfbandStage::reset() noexcept
 void HalfbandStage::upsample (const float* left, const float* right, int count) noexcept
 {
     const float* inputs[numChannels] = { left, right };
-    const auto* taps = up.evenTaps.data();
+    const auto* taps = up.restTaps.data();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -157,7 +167,8 @@ void HalfbandStage::upsample (const float* left, const float* right, int count) 
         {
             history.push (in[m]);
             const auto* newest = history.newestFirst();
-            out[2 * m] = pairedDot (taps, newest, history.oldestFirst(), up.paddedCount);
+            const auto* oldest = history.oldestFirst();
+            out[2 * m] = up.firstTap * (newest[0] + oldest[0]) + pairedDot (taps, newest + 1, oldest + 1, up.restCount);
             out[2 * m + 1] = up.centreTap * newest[up.centreDelay];
         }
     }
@@ -166,7 +177,7 @@ void HalfbandStage::upsample (const float* left, const float* right, int count) 
 void HalfbandStage::downsample (float* left, float* right, int count) noexcept
 {
     float* outputs[numChannels] = { left, right };
-    const auto* taps = down.evenTaps.data();
+    const auto* taps = down.restTaps.data();
     const auto oddLength = (int) channels[0].oddDelay.size();
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -181,7 +192,9 @@ void HalfbandStage::downsample (float* left, float* right, int count) noexcept
         for (int m = 0; m < count; ++m)
         {
             history.push (in[2 * m]);
-            auto y = pairedDot (taps, history.newestFirst(), history.oldestFirst(), down.paddedCount);
+            const auto* newest = history.newestFirst();
+            const auto* oldest = history.oldestFirst();
+            auto y = down.firstTap * (newest[0] + oldest[0]) + pairedDot (taps, newest + 1, oldest + 1, down.restCount);
 
             // The odd input samples meet only the centre tap, half a window later.
             y += down.centreTap * odd[oddPos];

@@ -44,6 +44,9 @@ private:
         std::vector<float> evenTaps;
         int paddedCount = 0;
         int half = 1;          // (N + 1) / 2: how many lower-rate samples one window spans
+        float firstTap = 0.0f;         // the pair with the newest sample, summed on its own
+        std::vector<float> restTaps;   // the other even taps, padded to a multiple of four
+        int restCount = 0;
         float centreTap = 0.0f;
         int centreDelay = 0;   // (N - 3) / 4: where the centre tap sits in lower-rate samples
 
