@@ -94,6 +94,7 @@ void DspEngine::reset()
     noiseLowpass.fill (0.0f);
     meterPower.fill (0.0);
     autoGainTarget = autoGain = deltaScale = 1.0f;
+    autoGainTick = 0;
     inputPeak = gateLevel = 0.0f;
     sumYY = sumXY = sumXX = 0.0;
 }
@@ -121,15 +122,12 @@ bool DspEngine::setParams (const EngineParams& p)
             resetStage (voice);
 
         fadeLength = std::max (1, (int) (0.01 * sampleRate * (double) (1 << osIndex)));
-        activeVoice = fadeVoice = newVoice;
+        activeVoice = newVoice;
         fadeRemaining = 0;
     }
     else if (newVoice != activeVoice)
     {
-        fadeVoice = activeVoice;
-        activeVoice = newVoice;
-        resetStage (activeVoice);
-        fadeRemaining = fadeLength;
+        startVoiceFade (newVoice);
     }
 
     configureStages (false);

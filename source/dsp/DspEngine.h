@@ -4,6 +4,7 @@
 #include "EngineParams.h"
 #include "Oversampler.h"
 #include "Ramp.h"
+#include "SaturatorStage.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -83,16 +84,19 @@ private:
 
     // Core at the oversampled rate (DspEngineCore.cpp)
     void processCore (float* left, float* right, int count) noexcept;
-    void runVoices (float* left, float* right, int count) noexcept;
 
-    // Stage models (DspEngineStages.cpp): the seam where the voices plug in.
+    // Stage models and the voice cross-fade (DspEngineStages.cpp).
     void configureStages (bool full) noexcept;
     void resetStage (int voice) noexcept;
+    void startVoiceFade (int voice) noexcept;
+    float voiceWeight (int voice) const noexcept;
+    void runVoices (float* left, float* right, int count) noexcept;
     void runStage (int voice, float* left, float* right, int count) noexcept;
     void collectStageStatistics() noexcept;
 
     // Output loop at the host rate (DspEngineOutput.cpp)
     void outputLoop (float* left, float* right, int n, int ringStart) noexcept;
+    float noiseSample (int channel, float hum) noexcept;
 
     std::array<Oversampler, 3> oversamplers;
 
@@ -117,12 +121,15 @@ private:
 
     int eqTick = 0;
 
-    // Voice cross-fade: the old model fades out over fadeLength core samples.
+    // The three stage models (TUBE, IRON, HOT) and the voice cross-fade: every model that
+    // is still heard fades out from the weight it had when the fade started, over
+    // fadeLength core samples, and the active model takes what the others give up.
+    std::array<SaturatorStage, numVoices> stages;
     int activeVoice = 0;
-    int fadeVoice = 0;
     int fadeRemaining = 0;
     int fadeLength = 1;
-    std::array<std::array<float, coreChunk>, 2> fadeScratch {};
+    std::array<float, numVoices> fadeFrom {};
+    std::array<std::array<std::array<float, coreChunk>, 2>, numVoices> fadeScratch {};
 
     // Level compensation: K-weighting shared by the input and output measurements.
     BiquadCoeffs kShelf, kHighPass;
@@ -133,6 +140,7 @@ private:
     float autoGain = 1.0f;
     float autoGainTarget = 1.0f;
     float autoGainCoeff = 0.0f;
+    int autoGainTick = 0; // position within the 16-sample update tick, across blocks
 
     // Delta listening.
     double wetPower = 0.0;

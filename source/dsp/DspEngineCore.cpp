@@ -32,36 +32,3 @@ void DspEngine::processCore (float* left, float* right, int count) noexcept
                 tiltPost.process (l[k], r[k]);
     }
 }
-
-void DspEngine::runVoices (float* left, float* right, int count) noexcept
-{
-    const auto n = std::min (fadeRemaining, count);
-
-    if (n > 0)
-    {
-        std::copy (left, left + n, fadeScratch[0].data());
-        std::copy (right, right + n, fadeScratch[1].data());
-    }
-
-    runStage (activeVoice, left, right, count);
-
-    if (n <= 0)
-        return;
-
-    // The old model's weight falls linearly from 1 to 1 / fadeLength, then it stops; the
-    // new one started from a reset.
-    auto* oldLeft = fadeScratch[0].data();
-    auto* oldRight = fadeScratch[1].data();
-    runStage (fadeVoice, oldLeft, oldRight, n);
-
-    const auto scale = 1.0f / (float) fadeLength;
-
-    for (int k = 0; k < n; ++k)
-    {
-        const auto weight = (float) (fadeRemaining - k) * scale;
-        left[k] = left[k] + (oldLeft[k] - left[k]) * weight;
-        right[k] = right[k] + (oldRight[k] - right[k]) * weight;
-    }
-
-    fadeRemaining -= n;
-}

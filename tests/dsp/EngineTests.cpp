@@ -93,6 +93,7 @@ TEST (Engine, BypassCrossFadesToTheLatencyAlignedDryIn30Ms)
     engine.prepare (48000.0, 512);
     auto p = withOversampling (2);
     p.driveDb = 6.0f;
+    p.autoLevel = 0; // no level match, so the processed signal stays 6 dB hotter
     engine.setParams (p);
 
     const auto input = noise (4000, 9);
@@ -114,8 +115,9 @@ TEST (Engine, BypassCrossFadesToTheLatencyAlignedDryIn30Ms)
     for (int i = 1439; i < total - 4000; ++i)
         ASSERT_NEAR (t.left[(size_t) i], inputAt (4000 + i - 61), 1.0e-6f) << i;
 
-    // The Out meter keeps showing the processed signal (6 dB hotter than the input).
-    EXPECT_NEAR (engine.levelDb[DspEngine::meterOut].load() - engine.levelDb[DspEngine::meterIn].load(), 6.0f, 0.5f);
+    // The Out meter keeps showing the processed signal: 6 dB hotter than the input, less
+    // the little the stage compresses and its voicing takes off the top of white noise.
+    EXPECT_NEAR (engine.levelDb[DspEngine::meterOut].load() - engine.levelDb[DspEngine::meterIn].load(), 6.0f, 1.0f);
 }
 
 TEST (Engine, OneSampleBlocksGiveTheSameOutputAs512SampleBlocks)

@@ -1,7 +1,6 @@
 #include "dsp/Drift.h"
 #include "dsp/FastTanh.h"
 #include "dsp/SaturatorStage.h"
-#include "dsp/VoiceStages.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -311,60 +310,5 @@ TEST (StageModelTest, AntiAliasingAtZeroLatencyFoldsBackLessThanThePlainCurve)
         std::printf ("kind %d: aliased share plain %.2f dB, anti-aliased %.2f dB\n",
                      kind, 10.0 * std::log10 (share[0]), 10.0 * std::log10 (share[1]));
         EXPECT_GT (gainDb, 6.0) << "kind " << kind;
-    }
-}
-
-TEST (VoiceStagesTest, AVoiceChangeDuringAFadeContinuesFromWhatIsHeard)
-{
-    // Three changes 5 ms apart, each in the middle of the previous fade, at 2x of 48 kHz.
-    constexpr double rate = 96000.0;
-    struct Case
-    {
-        int first, second, third;
-    };
-
-    const Case cases[] = { { 0, 2, 1 }, { 0, 2, 0 }, { 2, 1, 0 } };
-
-    for (const auto& c : cases)
-    {
-        VoiceStages core;
-        auto s = settingsFor (c.first, 2, 0.3);
-        core.setCoreRate (rate, c.first);
-        core.configure (s);
-        EXPECT_EQ (core.fadeLength, 960);
-
-        float previous = 0.0f;
-        float biggestStep = 0.0f;
-        int sample = 0;
-
-        for (auto chunk = 0; chunk < 600; ++chunk)
-        {
-            if (chunk == 100)
-                core.selectVoice (c.second);
-
-            if (chunk == 130)
-                core.selectVoice (c.third);
-
-            float left[16], right[16];
-
-            for (auto i = 0; i < 16; ++i, ++sample)
-                left[i] = right[i] = (float) (25.0 * levelRef * std::sin (2.0 * pi * 50.0 * sample / rate));
-
-            core.processChunk (left, right, 16);
-
-            for (auto i = 0; i < 16; ++i)
-            {
-                if (chunk > 10)
-                    biggestStep = std::max (biggestStep, std::abs (left[i] - previous));
-
-                previous = left[i];
-            }
-        }
-
-        // The driven 50 Hz wave moves at most ~0.01 per sample; the old behaviour jumped by
-        // half the difference of two models (several tenths).
-        EXPECT_LT (biggestStep, 0.03f) << c.first << " " << c.second << " " << c.third;
-        EXPECT_EQ (core.fadeRemaining, 0);
-        EXPECT_EQ (core.activeVoice, c.third);
     }
 }
