@@ -117,9 +117,20 @@ public:
     {
         for (const auto& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                nsPerSample[run.benchmark_name()] = run.GetAdjustedRealTime() / block;
+                nsPerSample[run.benchmark_name()] = nanosecondsPerItem (run);
 
         ConsoleReporter::ReportRuns (runs);
+    }
+
+    // Benchmarks with other block sizes count their host samples as items.
+    static double nanosecondsPerItem (const Run& run)
+    {
+        const auto items = run.counters.find ("items_per_second");
+
+        if (items != run.counters.end() && items->second.value > 0.0)
+            return 1.0e9 / items->second.value;
+
+        return run.GetAdjustedRealTime() / block;
     }
 
     void printSummary() const
@@ -146,6 +157,12 @@ public:
             if (a != nsPerSample.end() && b != nsPerSample.end() && b->second > 0.0)
                 std::printf ("  %-16s / %-22s %6.2f\n", ours, theirs, a->second / b->second);
         }
+
+        std::printf ("  target for the whole engine at 2x and 4x: at most 2.00\n");
+
+        if (const auto oneX = nsPerSample.find ("engine/0"); oneX != nsPerSample.end())
+            std::printf ("\nengine at 1x: %.2f %% of one core at 48 kHz stereo (target at most 1.5 %%)\n",
+                         oneX->second * 48000.0 * 1.0e-9 * 100.0);
     }
 
 private:

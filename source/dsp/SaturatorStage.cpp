@@ -34,6 +34,12 @@ void SaturatorStage::configure (const SaturatorSettings& s, bool full) noexcept
 
     const auto changed = full || s.kind != settings.kind || s.character != settings.character;
 
+    // The engine configures every stage every block; with nothing new there is nothing to do.
+    if (! changed && ! shapersStale && s.levelRef == settings.levelRef && s.drift == settings.drift
+        && s.seed == settings.seed && s.adaa == settings.adaa)
+        return;
+
+    shapersStale = false;
     settings = s;
     settings.kind = std::clamp (s.kind, 0, 2);
     settings.character = std::clamp (s.character, 0, 2);
@@ -110,6 +116,8 @@ void SaturatorStage::designVoicing() noexcept
 
 void SaturatorStage::reset() noexcept
 {
+    shapersStale = true;
+
     for (auto& ch : channels)
     {
         ch.shaper1 = Shaper {};

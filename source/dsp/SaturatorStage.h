@@ -78,6 +78,7 @@ private:
     void designVoicing() noexcept;
 
     int statCounter = 0;
+    bool shapersStale = true; // reset() put the shapers back to their rest values
     double sampleRate = 96000.0;
     SaturatorSettings settings;
     float levelRefF = 0.125f;
