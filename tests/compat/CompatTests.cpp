@@ -4,6 +4,8 @@
 #include "compat/Trash.h"
 #include "compat/UserFolders.h"
 
+#include "JucePrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace tarn::compat;

@@ -2,6 +2,8 @@
 #include "framework/PresetValues.h"
 #include "processor/SolvaneProcessor.h"
 
+#include "JucePrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <map>

@@ -1,6 +1,8 @@
 #include "framework/Settings.h"
 #include "framework/SettingsValues.h"
 
+#include "JucePrinters.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
