@@ -115,9 +115,14 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
+        // With repetitions the median stands for the benchmark.
         for (const auto& run : runs)
+        {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                nsPerSample[run.benchmark_name()] = nanosecondsPerItem (run);
+                nsPerSample[run.run_name.str()] = nanosecondsPerItem (run);
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                nsPerSample[run.run_name.str()] = nanosecondsPerItem (run);
+        }
 
         ConsoleReporter::ReportRuns (runs);
     }
