@@ -309,8 +309,8 @@ TEST (AssetManifest, LogosLoadAsDrawings)
     }
 }
 
-// The pointer is painted cream or orange: the centroid of that paint, seen from the knob's
-// centre, gives the angle the frame shows.
+// The pointer is painted orange: the centroid of that paint, seen from the knob's centre,
+// gives the angle the frame shows.
 TEST (AssetManifest, KnobPointersSitAtTheirScaleAngles)
 {
     const auto doc = layout();
@@ -338,10 +338,10 @@ TEST (AssetManifest, KnobPointersSitAtTheirScaleAngles)
                     {
                         const auto c = data.getPixelColour (x, y);
 
-                        const auto cream = c.getRed() > 200 && c.getGreen() > 185 && c.getBlue() > 150;
-                        const auto orange = c.getRed() > 200 && c.getGreen() > 110 && c.getGreen() < 190 && c.getBlue() < 110;
+                        const auto orange = c.getRed() > 200 && c.getGreen() > 110 && c.getGreen() < 200
+                                            && c.getRed() - c.getBlue() > 100;
 
-                        if (c.getAlpha() > 230 && (cream || orange))
+                        if (c.getAlpha() > 230 && orange)
                         {
                             sum += juce::Point<double> (x + 0.5, y + 0.5);
                             weight += 1.0;

@@ -19,12 +19,13 @@ const juce::Image* find (const std::map<juce::String, juce::Image>& images, cons
 }
 } // namespace
 
-juce::Image ContactSheet::panel (const Layout& layout, const juce::Image& photo,
+juce::Image ContactSheet::panel (const Layout& layout, const juce::Image& photo, float scale,
                                  const std::map<juce::String, juce::Image>& strips,
                                  const std::map<juce::String, juce::Image>& shadows)
 {
     auto sheet = photo.convertedToFormat (juce::Image::ARGB);
     juce::Graphics g (sheet);
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     for (auto& part : layout.parts)
@@ -50,44 +51,53 @@ juce::Image ContactSheet::panel (const Layout& layout, const juce::Image& photo,
     return sheet;
 }
 
-juce::Image ContactSheet::knobs (const Layout& layout, const Fonts& fonts,
+juce::Image ContactSheet::knobs (const Layout& layout, const Fonts& fonts, float scale,
                                  const std::map<juce::String, juce::Image>& strips,
                                  const std::map<juce::String, juce::Image>& shadows)
 {
     const auto knobParts = layout.knobs();
-    const int cell = 140;
-    const int label = 24;
     const int frameIndices[] = { 0, 64, 127 };
-    juce::Image sheet (juce::Image::ARGB, cell * (int) knobParts.size(), label + cell * 3, true);
+    const auto label = 20.0f;
+    const auto gap = 12.0f;
+    auto rowHeight = 0.0f, totalWidth = gap;
+
+    for (auto* part : knobParts)
+    {
+        rowHeight = juce::jmax (rowHeight, (float) part->box.getHeight() + 24.0f);
+        totalWidth += juce::jmax ((float) part->box.getWidth(), 52.0f) + gap;
+    }
+
+    juce::Image sheet (juce::Image::ARGB, juce::roundToInt (totalWidth * scale),
+                       juce::roundToInt ((label + 3.0f * rowHeight) * scale), true);
     juce::Graphics g (sheet);
     g.fillAll (juce::Colour (0xff2f2725));
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
-    for (size_t i = 0; i < knobParts.size(); ++i)
+    auto x = gap;
+
+    for (auto* part : knobParts)
     {
-        const auto& part = *knobParts[i];
-        const auto x = (float) i * (float) cell;
+        const auto cell = juce::jmax ((float) part->box.getWidth(), 52.0f);
         g.setColour (colours::cream);
-        g.setFont (fonts.font (Fonts::condensedSemiBold, 13.0f, 0.08f));
-        g.drawText (part.name, juce::Rectangle<float> (x, 4.0f, (float) cell, 16.0f), juce::Justification::centred, false);
+        g.setFont (fonts.font (Fonts::condensedSemiBold, 11.0f, 0.06f));
+        g.drawText (part->name, juce::Rectangle<float> (x, 4.0f, cell, 13.0f), juce::Justification::centred, false);
 
-        const auto* strip = find (strips, part.name);
-        const auto* shadow = find (shadows, part.name);
+        const auto* strip = find (strips, part->name);
+        const auto* shadow = find (shadows, part->name);
 
-        if (strip == nullptr)
-            continue;
-
-        for (int row = 0; row < 3; ++row)
+        for (int row = 0; strip != nullptr && row < 3; ++row)
         {
-            const auto centre = juce::Point<float> (x + (float) cell * 0.5f, (float) label + (float) cell * ((float) row + 0.5f));
-            const auto offset = centre - part.centre;
-            const auto transform = juce::AffineTransform::translation (offset);
+            const auto centre = juce::Point<float> (x + cell * 0.5f, label + rowHeight * ((float) row + 0.5f));
+            const auto move = juce::AffineTransform::translation (centre - part->centre);
 
             if (shadow != nullptr)
-                g.drawImage (*shadow, part.shadowBox.toFloat().transformedBy (transform));
+                g.drawImage (*shadow, part->shadowBox.toFloat().transformedBy (move));
 
-            g.drawImage (frameOf (*strip, part.frames, frameIndices[row]), part.box.toFloat().transformedBy (transform));
+            g.drawImage (frameOf (*strip, part->frames, frameIndices[row]), part->box.toFloat().transformedBy (move));
         }
+
+        x += cell + gap;
     }
 
     return sheet;

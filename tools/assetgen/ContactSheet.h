@@ -10,13 +10,14 @@ namespace assetgen
 // Review images: the art as the plug-in composes it, without a host.
 struct ContactSheet
 {
-    // The 1x photograph with every knob (at frame 64, with its shadow) and every lamp lit.
-    static juce::Image panel (const Layout& layout, const juce::Image& photo,
+    // The photograph with every knob (at frame 64, over its shadow) and every lamp lit, all
+    // images of one scale (1 or 2) drawn where the panel draws them.
+    static juce::Image panel (const Layout& layout, const juce::Image& photo, float scale,
                               const std::map<juce::String, juce::Image>& strips,
                               const std::map<juce::String, juce::Image>& shadows);
 
-    // Every knob at frames 0, 64 and 127, one row per frame, on the panel's metal.
-    static juce::Image knobs (const Layout& layout, const Fonts& fonts,
+    // Every knob at frames 0, 64 and 127 (one row each) over its shadow, on the panel's metal.
+    static juce::Image knobs (const Layout& layout, const Fonts& fonts, float scale,
                               const std::map<juce::String, juce::Image>& strips,
                               const std::map<juce::String, juce::Image>& shadows);
 };

@@ -6,9 +6,10 @@
 
 namespace assetgen
 {
-// Machined knobs: a knurled skirt, a spun-metal cap, a pointer and the light of the panel's
-// lamp above right. What turns with the knob (knurl, pointer) is drawn per frame; what
-// stays with the light (shading, sheen, highlight) is drawn once per knob.
+// Machined knobs seen from the front: a knurled, anodised skirt, a chamfer catching the light
+// and a spun-aluminium face with an engraved, painted pointer. The panel is lit from above
+// right. What turns with the knob (knurl, pointer) is drawn per frame; what stays with the
+// light (the face's spun grain, the chamfer, the highlights) is worked out once per knob.
 class KnobArt
 {
 public:
@@ -24,12 +25,25 @@ public:
     juce::Image shadow() const;
 
 private:
+    struct SkirtPixel
+    {
+        int index;                  // pixel index in the frame
+        float coverage;             // of the knob's outline
+        float light[9];             // how much each sub-sample faces the light
+        float angle[9];             // polar angle of each sub-sample
+    };
+
     const Part& part;
     float scale;
+    int width = 0, height = 0;
     juce::Point<float> centre; // in frame pixels
-    float radius;              // in frame pixels
-    juce::Image body, cap, sheen;
+    float radius = 0.0f;       // in frame pixels
+    float faceRadius = 0.0f;
+    int ridges = 0;
+    juce::Image face;          // chamfer and face, fixed to the light
+    juce::Image gloss;         // highlights over everything
+    std::vector<SkirtPixel> skirt;
 
-    void renderStaticLayers();
+    void prepare();
 };
 } // namespace assetgen

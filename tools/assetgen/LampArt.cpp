@@ -152,9 +152,33 @@ void LampArt::draw (juce::Graphics& g, const Part& part, const Fonts& fonts, boo
     {
         const auto height = juce::jlimit (7.5f, 11.5f, face.getHeight() * 0.42f);
         const auto area = face.withTrimmedTop (6.0f);
-        g.setFont (fonts.font (Fonts::condensedSemiBold, height, 0.06f));
-        g.setColour (lit ? juce::Colour (0xffffc47a) : colours::cream.withAlpha (0.82f));
-        g.drawText (text, area, juce::Justification::centred, false);
+        const auto font = fonts.font (Fonts::condensedSemiBold, height, 0.06f);
+
+        if (lit)
+        {
+            // The legend is a window in the key cap with the lamp behind it: it glows, and
+            // the glow spills softly onto the cap around it.
+            juce::GlyphArrangement glyphs;
+            glyphs.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                  juce::Justification::centred, 1, 1.0f);
+            juce::Path outline;
+            glyphs.createPath (outline);
+
+            for (auto [width, alpha] : { std::pair { 4.0f, 0.10f }, { 2.6f, 0.14f }, { 1.4f, 0.22f } })
+            {
+                g.setColour (lampGlow.withAlpha (alpha));
+                g.strokePath (outline, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+            }
+
+            g.setColour (juce::Colour (0xffffd9a0));
+            g.fillPath (outline);
+        }
+        else
+        {
+            g.setFont (font);
+            g.setColour (colours::cream.withAlpha (0.82f));
+            g.drawText (text, area, juce::Justification::centred, false);
+        }
     }
 }
 } // namespace assetgen

@@ -79,7 +79,8 @@ int main (int argc, char* argv[])
 
     std::atomic<bool> ok { true };
     std::mutex outputLock;
-    std::map<juce::String, juce::Image> strips1x, shadows1x;
+    // Kept for the contact sheets, by scale: [0] 1x, [1] 2x.
+    std::map<juce::String, juce::Image> strips[2], shadows[2];
 
     auto write = [&] (const juce::Image& image, const juce::String& name)
     {
@@ -110,11 +111,10 @@ int main (int argc, char* argv[])
             write (strip, fileName (part->name, "", scale));
             write (shadow, fileName (part->name, "_shadow", scale));
 
-            if (scale < 1.5f)
             {
                 const std::lock_guard<std::mutex> lock (outputLock);
-                strips1x[part->name] = strip;
-                shadows1x[part->name] = shadow;
+                strips[scale > 1.5f][part->name] = strip;
+                shadows[scale > 1.5f][part->name] = shadow;
             }
         }
     };
@@ -126,7 +126,7 @@ int main (int argc, char* argv[])
         threads.emplace_back (knobWorker);
 
     const assetgen::PanelArt panel (layout, fonts);
-    juce::Image photo1x;
+    juce::Image photos[2];
 
     for (auto scale : { 1.0f, 2.0f })
     {
@@ -142,15 +142,13 @@ int main (int argc, char* argv[])
             const auto strip = panel.lampStrip (*lamp, base, photo, scale);
             write (strip, fileName (lamp->name, "", scale));
 
-            if (scale < 1.5f)
             {
                 const std::lock_guard<std::mutex> lock (outputLock);
-                strips1x[lamp->name] = strip;
+                strips[scale > 1.5f][lamp->name] = strip;
             }
         }
 
-        if (scale < 1.5f)
-            photo1x = photo;
+        photos[scale > 1.5f] = photo;
     }
 
     for (auto& thread : threads)
@@ -173,16 +171,24 @@ int main (int argc, char* argv[])
         const juce::File sheets (sheetPath);
         sheets.createDirectory();
 
-        // The photograph as decoded from its JPEG, as the plug-in shows it.
-        auto decoded = juce::ImageFileFormat::loadFrom (out.getChildFile ("bg_1x.jpg"));
+        for (int two = 0; two < 2; ++two)
+        {
+            // The photograph as decoded from its JPEG, as the plug-in shows it.
+            auto decoded = juce::ImageFileFormat::loadFrom (out.getChildFile (two ? "bg_2x.jpg" : "bg_1x.jpg"));
 
-        if (decoded.isNull())
-            decoded = photo1x;
+            if (decoded.isNull())
+                decoded = photos[two];
 
-        if (! assetgen::writePng (assetgen::ContactSheet::panel (layout, decoded, strips1x, shadows1x),
-                                  sheets.getChildFile ("panel-all-lamps-lit.png"))
-            || ! assetgen::writePng (assetgen::ContactSheet::knobs (layout, fonts, strips1x, shadows1x),
-                                     sheets.getChildFile ("knobs-frames-0-64-127.png")))
+            const auto scale = two ? 2.0f : 1.0f;
+            const auto panelName = two ? "panel-all-lamps-lit-2x.png" : "panel-all-lamps-lit.png";
+
+            if (! assetgen::writePng (assetgen::ContactSheet::panel (layout, decoded, scale, strips[two], shadows[two]),
+                                      sheets.getChildFile (panelName)))
+                ok = false;
+        }
+
+        if (! assetgen::writePng (assetgen::ContactSheet::knobs (layout, fonts, 2.0f, strips[1], shadows[1]),
+                                  sheets.getChildFile ("knobs-frames-0-64-127.png")))
             ok = false;
     }
 

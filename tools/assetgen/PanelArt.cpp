@@ -173,13 +173,26 @@ void PanelArt::drawFaceDetails (juce::Graphics& g) const
     print (g, "THREE-VOICE CHARACTER PREAMP", { 70.0f, 90.0f, 140.0f, 10.0f }, 8.5f, juce::Justification::left, printColour.withAlpha (0.7f), 0.14f);
     print (g, "TARN DSP", { 70.0f, 112.0f, 140.0f, 12.0f }, 10.0f, juce::Justification::left, printColour.withAlpha (0.55f), 0.3f);
 
+    // Cooling slots, milled through the plate.
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto slot = juce::Rectangle<float> (34.0f, 246.0f + (float) i * 9.0f, 92.0f, 4.0f);
+        g.setColour (juce::Colour (0xff080606));
+        g.fillRoundedRectangle (slot, 2.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.09f));
+        g.drawLine (slot.getX() + 2.0f, slot.getBottom() + 0.6f, slot.getRight() - 2.0f, slot.getBottom() + 0.6f, 0.8f);
+        g.setColour (juce::Colours::black.withAlpha (0.4f));
+        g.drawLine (slot.getX() + 2.0f, slot.getY() - 0.4f, slot.getRight() - 2.0f, slot.getY() - 0.4f, 0.8f);
+    }
+
     // Voice keys sit in a recessed tray.
     print (g, "STAGE", { 206.0f, 36.0f, 188.0f, 11.0f }, 10.0f, juce::Justification::centred, printColour, 0.25f);
     print (g, "CHARACTER", { 206.0f, 95.0f, 86.0f, 12.0f }, 9.5f, juce::Justification::right, printColour, 0.16f);
     print (g, "POWER", { 143.0f, 212.0f, 50.0f, 10.0f }, 8.5f, juce::Justification::centred, printColour, 0.2f);
     print (g, "AUTO LEVEL", { 791.0f, 54.0f, 134.0f, 11.0f }, 10.0f, juce::Justification::centred, printColour, 0.25f);
-    print (g, "DISTORTION", { 600.0f, 236.0f, 140.0f, 11.0f }, 8.5f, juce::Justification::centred, printColour.withAlpha (0.7f), 0.25f);
-    print (g, "THD", { 600.0f, 252.0f, 40.0f, 22.0f }, 9.5f, juce::Justification::centred, printColour, 0.2f);
+    if (! layout.thdBox.isEmpty())
+        print (g, "DISTORTION", layout.thdBox.withHeight (11.0f).translated (0.0f, -16.0f), 9.0f,
+               juce::Justification::centred, printColour, 0.3f);
 }
 
 void PanelArt::drawDrawer (juce::Graphics& g) const
@@ -232,7 +245,7 @@ void PanelArt::drawDrawer (juce::Graphics& g) const
         { "PLACE", { 400.0f, 365.0f, 54.0f, 12.0f }, juce::Justification::right },
         { "SHOW", { 572.0f, 366.0f, 134.0f, 11.0f }, juce::Justification::left },
         { "CAL  dBFS", { 572.0f, 422.0f, 134.0f, 11.0f }, juce::Justification::left },
-        { "SOURCE", { 566.0f, 479.0f, 100.0f, 12.0f }, juce::Justification::left },
+        { "LEARN FOR", { 572.0f, 479.0f, 94.0f, 12.0f }, juce::Justification::left },
         { "DELTA", { 736.0f, 407.0f, 58.0f, 12.0f }, juce::Justification::right },
         { "CLIP", { 736.0f, 437.0f, 58.0f, 12.0f }, juce::Justification::right },
         { "OVERSAMPLING", { 733.0f, 478.0f, 98.0f, 11.0f }, juce::Justification::left },
@@ -289,6 +302,16 @@ void PanelArt::drawKnobScales (juce::Graphics& g) const
         const auto labelRadius = tickOut + (large ? 10.0f : 7.0f);
         const auto labelHeight = large ? 10.5f : (r > 20.0f ? 8.5f : 7.5f);
 
+        // The big knobs get an engraved arc joining their marks.
+        if (r > 30.0f)
+        {
+            juce::Path arc;
+            arc.addCentredArc (c.x, c.y, tickIn, tickIn, 0.0f, juce::degreesToRadians (-135.0f),
+                               juce::degreesToRadians (135.0f), true);
+            g.setColour (printColour.withAlpha (0.35f));
+            g.strokePath (arc, juce::PathStrokeType (0.8f));
+        }
+
         // Knob well: a machined seat ring the knob stands in.
         g.setColour (juce::Colours::black.withAlpha (0.35f));
         g.drawEllipse (juce::Rectangle<float> ((r + 1.5f) * 2.0f, (r + 1.5f) * 2.0f).withCentre (c), 1.2f);
@@ -331,7 +354,8 @@ void PanelArt::drawKnobScales (juce::Graphics& g) const
         }
 
         // Caption under the knob.
-        const auto captionY = c.y + labelRadius * 0.71f + labelHeight * 0.5f + (large ? 6.0f : 3.0f);
+        // Below the end labels, which sit at -135 and +135 degrees.
+        const auto captionY = c.y + labelRadius * 0.71f + labelHeight + (large ? 8.0f : 5.0f);
         print (g, scale.caption, juce::Rectangle<float> (80.0f, large ? 13.0f : 11.0f).withCentre ({ c.x, captionY }),
                large ? 12.0f : 9.5f, juce::Justification::centred, large ? accentPrint : printColour, 0.22f);
     }
@@ -340,9 +364,12 @@ void PanelArt::drawKnobScales (juce::Graphics& g) const
 void PanelArt::drawVuMeter (juce::Graphics& g) const
 {
     const auto& vu = layout.vu;
-    const auto fc = vu.faceCentre;
-    const auto bezel = juce::Rectangle<float> (132.0f, 110.0f).withCentre ({ fc.x, fc.y + 1.0f });
-    const auto window = bezel.reduced (6.0f);
+    const auto p = vu.pivot;
+
+    // The window is cut around the needle's sweep: the scale's numbers above the tip, the
+    // movement's cover below the pivot.
+    const auto window = juce::Rectangle<float> (p.x - vu.length, p.y - vu.length - 18.0f, vu.length * 2.0f, vu.length + 38.0f);
+    const auto bezel = window.expanded (6.0f);
 
     g.setColour (juce::Colours::black.withAlpha (0.65f));
     g.fillRoundedRectangle (bezel.expanded (2.0f).translated (-0.5f, 2.0f), 8.0f);
@@ -361,8 +388,7 @@ void PanelArt::drawVuMeter (juce::Graphics& g) const
 
     const auto ink = juce::Colour (0xff2a1d16);
     const auto red = juce::Colour (0xffc23a22);
-    const auto p = vu.pivot;
-    const auto arcR = vu.length - 8.0f;
+    const auto arcR = vu.length - 6.0f;
 
     // Scale arc, red past 0 VU.
     auto arc = [&] (float fromDb, float toDb, float radius, float thickness, juce::Colour colour)
@@ -379,25 +405,35 @@ void PanelArt::drawVuMeter (juce::Graphics& g) const
     arc (0.0f, vu.minDb + vu.spanDb, arcR, 1.0f, red);
     arc (0.0f, vu.minDb + vu.spanDb, arcR + 2.2f, 3.4f, red.withAlpha (0.9f));
 
+    // The scale crowds towards 0 VU (the needle's law gives the low levels more arc), so only
+    // the marks with room carry a number.
     const struct { float db; const char* text; } marks[] = {
-        { -20.0f, "20" }, { -10.0f, "10" }, { -7.0f, "7" }, { -5.0f, "5" }, { -3.0f, "3" },
-        { -2.0f, "2" }, { -1.0f, "1" }, { 0.0f, "0" }, { 1.0f, "1" }, { 2.0f, "2" }, { 3.0f, "3" },
+        { -20.0f, "20" }, { -15.0f, "15" }, { -10.0f, "10" }, { -7.0f, "7" }, { -5.0f, "5" }, { -3.0f, "3" },
+        { -2.0f, "" }, { -1.0f, "" }, { 0.0f, "0" }, { 1.0f, "" }, { 2.0f, "" }, { 3.0f, "3" },
     };
 
     for (auto& m : marks)
     {
         const auto angle = vu.angleForDb (m.db);
         const auto colour = m.db > 0.0f ? red : ink;
+        const auto major = juce::String (m.text).isNotEmpty();
         g.setColour (colour);
-        g.drawLine ({ polar (p, arcR - 1.0f, angle), polar (p, arcR + 5.0f, angle) }, 1.0f);
-        g.setFont (fonts.font (Fonts::condensedSemiBold, 8.5f));
-        g.drawText (m.text, juce::Rectangle<float> (16.0f, 9.0f).withCentre (polar (p, arcR + 11.0f, angle)),
-                    juce::Justification::centred, false);
+        g.drawLine ({ polar (p, arcR - 1.0f, angle), polar (p, arcR + (major ? 5.5f : 3.5f), angle) }, major ? 1.1f : 0.8f);
+
+        if (major)
+        {
+            g.setFont (fonts.font (Fonts::condensedSemiBold, 8.5f));
+            g.drawText (m.text, juce::Rectangle<float> (16.0f, 9.0f).withCentre (polar (p, arcR + 11.5f, angle)),
+                        juce::Justification::centred, false);
+        }
     }
 
-    // Minor marks between -20 and -10.
-    for (float db = -19.0f; db < -10.0f; db += 1.0f)
+    // Minor marks between the numbered ones at the low end.
+    for (float db = -19.0f; db < -7.0f; db += 1.0f)
     {
+        if (db == -15.0f || db == -10.0f)
+            continue;
+
         const auto angle = vu.angleForDb (db);
         g.setColour (ink.withAlpha (0.8f));
         g.drawLine ({ polar (p, arcR - 0.5f, angle), polar (p, arcR + 2.5f, angle) }, 0.7f);
@@ -411,9 +447,24 @@ void PanelArt::drawVuMeter (juce::Graphics& g) const
     g.setColour (red);
     g.drawText ("+", juce::Rectangle<float> (10.0f, 10.0f).withCentre (polar (p, arcR + 11.0f, vu.startDeg + vu.spanDeg + 8.0f)), juce::Justification::centred, false);
 
-    // Pivot housing at the foot of the scale.
-    g.setColour (juce::Colour (0xff1c1614));
-    g.fillEllipse (juce::Rectangle<float> (16.0f, 16.0f).withCentre (p.translated (0.0f, 4.0f)));
+    // The movement's cover at the foot of the scale: a dark dome the needle rises from.
+    {
+        const auto top = p.y - 8.0f;
+        const auto halfWidth = 21.0f;
+        juce::Path cover;
+        cover.addCentredArc (p.x, window.getBottom(), halfWidth, window.getBottom() - top, 0.0f,
+                             -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi, true);
+        cover.closeSubPath();
+        g.saveState();
+        g.reduceClipRegion (window.toNearestInt());
+        g.setColour (juce::Colours::black.withAlpha (0.25f));
+        g.fillPath (cover, juce::AffineTransform::translation (0.0f, -1.2f));
+        juce::ColourGradient dome (juce::Colour (0xff4a3c36), p.x + 6.0f, p.y - 8.0f,
+                                   juce::Colour (0xff161110), p.x - 10.0f, window.getBottom(), false);
+        g.setGradientFill (dome);
+        g.fillPath (cover);
+        g.restoreState();
+    }
 
     // Glass: a soft reflection across the upper right, and an inner shadow under the bezel.
     juce::ColourGradient glare (juce::Colours::white.withAlpha (0.16f), window.getRight(), window.getY(),
