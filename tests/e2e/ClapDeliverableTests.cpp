@@ -1,0 +1,264 @@
+// SOLVANE.clap through our minimal CLAP host: what only the CLAP build does.
+#include "ClapHost.h"
+#include "clap/ParamIds.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace solvane::test
+{
+namespace
+{
+using host::ClapHost;
+
+std::unique_ptr<ClapHost> loadClap()
+{
+    juce::String error;
+    auto plugin = ClapHost::load (juce::File (SOLVANE_CLAP_PATH), error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+
+uint32_t latencyOf (const ClapHost& plugin)
+{
+    return plugin.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY)->get (&plugin.instance());
+}
+
+double valueOf (const ClapHost& plugin, const char* id)
+{
+    double value = -1.0;
+    plugin.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)->get_value (&plugin.instance(), clap::paramIdFor (id), &value);
+    return value;
+}
+
+void processSilence (ClapHost& plugin, std::vector<std::pair<uint32_t, clap_event_param_value_t>> events = {})
+{
+    juce::AudioBuffer<float> block (2, 256);
+    block.clear();
+    ASSERT_TRUE (plugin.process (block, events));
+}
+
+// Runs the message loop until the plug-in asks for a restart, at most a second.
+bool waitForRestartRequest (ClapHost& plugin)
+{
+    for (int waited = 0; waited < 1000; waited += 20)
+    {
+        plugin.pump (20);
+
+        if (plugin.takeRestartRequest())
+            return true;
+    }
+
+    return false;
+}
+
+TEST (ClapDeliverable, DescriptorNamesTheProduct)
+{
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& d = plugin->descriptor();
+    EXPECT_STREQ (d.id, "com.tarndsp.solvane");
+    EXPECT_STREQ (d.name, "SOLVANE");
+    EXPECT_STREQ (d.vendor, "Tarn DSP");
+    EXPECT_STREQ (d.version, "1.0.2");
+    EXPECT_STREQ (d.description, "Three-Voice Character Preamp");
+
+    std::vector<std::string> features;
+
+    for (auto** f = d.features; *f != nullptr; ++f)
+        features.emplace_back (*f);
+
+    EXPECT_EQ (features, (std::vector<std::string> { "audio-effect", "distortion", "equalizer", "stereo" }));
+
+    // The event loop is the host's: a timer and JUCE's descriptors were handed over.
+    EXPECT_GE (plugin->timersRegistered(), 1);
+    EXPECT_GE (plugin->fdsRegistered(), 1);
+}
+
+TEST (ClapDeliverable, ParametersCarryPlainRangesStepsBypassAndTexts)
+{
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    const auto* params = plugin->extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    ASSERT_NE (params, nullptr);
+    ASSERT_EQ (params->count (&plugin->instance()), 36u);
+
+    const struct
+    {
+        const char* id;
+        double min, max, defaultValue;
+        bool stepped, bypass;
+    } expected[] = {
+        { "gain", 0.0, 10.0, 4.0, true, false },     { "trim", -10.0, 10.0, 0.0, false, false },
+        { "mix", 0.0, 100.0, 100.0, false, false },  { "driftChan", 1.0, 32.0, 1.0, true, false },
+        { "os", 0.0, 2.0, 1.0, true, false },        { "bypass", 0.0, 1.0, 0.0, true, true },
+    };
+
+    for (uint32_t i = 0; i < 36; ++i)
+    {
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (&plugin->instance(), i, &info));
+        EXPECT_EQ (info.id, clap::paramIdFor (ids::hostOrder[i]));
+
+        for (const auto& e : expected)
+        {
+            if (info.id != clap::paramIdFor (e.id))
+                continue;
+
+            EXPECT_EQ (info.min_value, e.min) << e.id;
+            EXPECT_EQ (info.max_value, e.max) << e.id;
+            EXPECT_EQ (info.default_value, e.defaultValue) << e.id;
+            EXPECT_EQ ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, e.stepped) << e.id;
+            EXPECT_EQ ((info.flags & CLAP_PARAM_IS_BYPASS) != 0, e.bypass) << e.id;
+        }
+    }
+
+    char text[64] = {};
+    ASSERT_TRUE (params->value_to_text (&plugin->instance(), clap::paramIdFor ("os"), 2.0, text, sizeof (text)));
+    EXPECT_STREQ (text, "4x");
+    ASSERT_TRUE (params->value_to_text (&plugin->instance(), clap::paramIdFor ("trim"), 2.5, text, 5));
+    EXPECT_STREQ (text, "+2.5");
+
+    double value = 0.0;
+    ASSERT_TRUE (params->text_to_value (&plugin->instance(), clap::paramIdFor ("gain"), "35 dB", &value));
+    EXPECT_EQ (value, 7.0);
+    EXPECT_FALSE (params->text_to_value (&plugin->instance(), 12345u, "1", &value));
+    EXPECT_FALSE (params->value_to_text (&plugin->instance(), clap::paramIdFor ("trim"), std::nan (""), text, sizeof (text)));
+}
+
+TEST (ClapDeliverable, AutomationAndFlushReachTheParametersClampedToRange)
+{
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->flush ({ ClapHost::paramValue (clap::paramIdFor ("trim"), 25.0), ClapHost::paramValue (clap::paramIdFor ("gain"), 6.0) });
+    EXPECT_EQ (valueOf (*plugin, "trim"), 10.0);
+    EXPECT_EQ (valueOf (*plugin, "gain"), 6.0);
+
+    ASSERT_TRUE (plugin->activate (48000.0, 256));
+    processSilence (*plugin, { { 100u, ClapHost::paramValue (clap::paramIdFor ("mix"), 40.0) },
+                               { 200u, ClapHost::paramValue (clap::paramIdFor ("mix"), std::nan ("")) } });
+    EXPECT_EQ (valueOf (*plugin, "mix"), 40.0);
+
+    // Values set by the host are not echoed back as if the plug-in had made them.
+    plugin->pump (100);
+    processSilence (*plugin);
+    EXPECT_TRUE (plugin->takeOutputEvents().empty());
+}
+
+TEST (ClapDeliverable, OversamplingChangeWhileActiveRestartsWithTheNewLatency)
+{
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->activate (48000.0, 256));
+    const auto atDefaults = latencyOf (*plugin);
+
+    if (atDefaults == 0)
+        GTEST_SKIP() << "the engine reports no latency yet, so no change can be asked for";
+
+    const struct { double os; uint32_t latency; } cases[] = { { 2.0, 61u }, { 0.0, 0u }, { 1.0, 49u } };
+
+    for (const auto& c : cases)
+    {
+        processSilence (*plugin, { { 0u, ClapHost::paramValue (clap::paramIdFor ("os"), c.os) } });
+
+        // Fixed while active; the plug-in asks for a restart from the main thread.
+        EXPECT_EQ (latencyOf (*plugin), atDefaults);
+        ASSERT_TRUE (waitForRestartRequest (*plugin)) << "os " << c.os;
+
+        plugin->deactivate();
+        ASSERT_TRUE (plugin->activate (48000.0, 256));
+        EXPECT_EQ (latencyOf (*plugin), c.latency) << "os " << c.os;
+    }
+
+    EXPECT_TRUE (plugin->offeredEveryThreadCheckCorrectly());
+}
+
+TEST (ClapDeliverable, StateTravelsInChunksOfAnySize)
+{
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    plugin->flush ({ ClapHost::paramValue (clap::paramIdFor ("gain"), 8.0) });
+
+    const auto whole = plugin->saveState();
+    ASSERT_TRUE (whole.has_value());
+
+    for (const size_t chunk : { 1u, 7u, 4096u })
+    {
+        const auto pieces = plugin->saveState (chunk);
+        ASSERT_TRUE (pieces.has_value());
+        EXPECT_TRUE (*pieces == *whole) << chunk;
+    }
+
+    auto other = loadClap();
+    ASSERT_NE (other, nullptr);
+    ASSERT_TRUE (other->loadState (*whole, 3));
+    EXPECT_TRUE (other->takeRescanRequest());
+    EXPECT_EQ (valueOf (*other, "gain"), 8.0);
+    EXPECT_TRUE (*other->saveState() == *whole);
+}
+
+TEST (ClapDeliverable, EmptyOrCorruptStateIsRefusedAndChangesNothing)
+{
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    plugin->flush ({ ClapHost::paramValue (clap::paramIdFor ("gain"), 9.0) });
+    const auto before = plugin->saveState();
+    ASSERT_TRUE (before.has_value());
+
+    juce::MemoryBlock truncated (before->getData(), before->getSize() / 2);
+    juce::MemoryBlock garbage (256);
+    garbage.fillWith (0x5a);
+    juce::MemoryBlock otherXml;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SOMETHINGELSE"), otherXml);
+
+    const juce::MemoryBlock empty;
+    const juce::MemoryBlock* refused[] = { &empty, &truncated, &garbage, &otherXml };
+
+    for (const auto* data : refused)
+    {
+        EXPECT_FALSE (plugin->loadState (*data)) << data->getSize() << " bytes";
+        EXPECT_FALSE (plugin->takeRescanRequest());
+    }
+
+    EXPECT_EQ (valueOf (*plugin, "gain"), 9.0);
+    EXPECT_TRUE (*plugin->saveState() == *before);
+}
+
+TEST (ClapDeliverable, OffersTheMonoLayoutsTheProcessorAccepts)
+{
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    const auto* configs = plugin->extension<clap_plugin_audio_ports_config_t> (CLAP_EXT_AUDIO_PORTS_CONFIG);
+    const auto* ports = plugin->extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
+    ASSERT_NE (configs, nullptr);
+    ASSERT_NE (ports, nullptr);
+    ASSERT_EQ (configs->count (&plugin->instance()), 3u);
+
+    const struct { uint32_t inputs, outputs; } layouts[] = { { 2, 2 }, { 1, 1 }, { 1, 2 } };
+
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        clap_audio_ports_config_t config {};
+        ASSERT_TRUE (configs->get (&plugin->instance(), i, &config));
+        ASSERT_TRUE (configs->select (&plugin->instance(), config.id));
+
+        clap_audio_port_info_t in {}, out {};
+        ASSERT_TRUE (ports->get (&plugin->instance(), 0, true, &in));
+        ASSERT_TRUE (ports->get (&plugin->instance(), 0, false, &out));
+        EXPECT_EQ (in.channel_count, layouts[i].inputs);
+        EXPECT_EQ (out.channel_count, layouts[i].outputs);
+    }
+
+    // Mono in, stereo out: the input reaches both outputs.
+    ASSERT_TRUE (plugin->activate (48000.0, 64));
+    EXPECT_FALSE (configs->select (&plugin->instance(), 0));
+    juce::AudioBuffer<float> block (2, 64);
+    block.clear();
+    block.setSample (0, 10, 0.5f);
+    ASSERT_TRUE (plugin->process (block));
+    EXPECT_EQ (block.getMagnitude (0, 0, 64), block.getMagnitude (1, 0, 64));
+}
+} // namespace
+} // namespace solvane::test

@@ -1,0 +1,113 @@
+// The test host program itself, run as a user runs it.
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+namespace solvane::test
+{
+namespace
+{
+struct Run
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+Run runHost (juce::StringArray arguments)
+{
+    arguments.insert (0, SOLVANE_HOST_PATH);
+    juce::ChildProcess process;
+
+    if (! process.start (arguments))
+        return {};
+
+    Run run;
+    run.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    run.exitCode = (int) process.getExitCode();
+    return run;
+}
+
+juce::File scratch (const juce::String& name)
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("solvane-host-tests").getChildFile (name);
+}
+
+class HostProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        scratch ({}).createDirectory();
+        tone = scratch ("tone.wav");
+        ASSERT_EQ (runHost ({ "tone", tone.getFullPathName(), "--seconds", "0.5" }).exitCode, 0);
+    }
+
+    void TearDown() override { scratch ({}).deleteRecursively(); }
+
+    juce::File tone;
+};
+
+TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
+{
+    const juce::String clap = SOLVANE_CLAP_PATH;
+    const juce::String notWav = scratch ("not.wav").getFullPathName();
+    scratch ("not.wav").replaceWithText ("RIFF? no");
+
+    const juce::StringArray cases[] = {
+        { "info", "/nonexistent/SOLVANE.clap" },
+        { "info", tone.getFullPathName() },
+        { "info", notWav.replace ("not.wav", "fake.clap") },
+        { "render", clap, "/nonexistent.wav", scratch ("out.wav").getFullPathName() },
+        { "render", clap, notWav, scratch ("out.wav").getFullPathName() },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "nosuch=1" },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "os=8x" },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--state", notWav },
+        { "frobnicate", clap },
+    };
+
+    scratch ("fake.clap").replaceWithText ("not a library");
+
+    for (const auto& arguments : cases)
+    {
+        const auto run = runHost (arguments);
+        EXPECT_NE (run.exitCode, 0) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (run.output.startsWith ("solvane-host: ")) << run.output;
+        EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
+    }
+}
+
+TEST_F (HostProgram, RendersThroughBothDeliverablesAndReportsLevels)
+{
+    for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
+    {
+        const auto out = scratch ("out.wav");
+        const auto run = runHost ({ "render", plugin, tone.getFullPathName(), out.getFullPathName(), "--block", "300" });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("input:  peak -18.00 dBFS")) << run.output;
+        EXPECT_TRUE (run.output.contains ("real-time factor: ")) << run.output;
+        EXPECT_TRUE (out.existsAsFile());
+
+        const auto state = runHost ({ "state", plugin });
+        EXPECT_EQ (state.exitCode, 0) << state.output;
+        EXPECT_TRUE (state.output.contains ("byte-identical")) << state.output;
+    }
+}
+
+TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under xvfb-run)";
+
+    for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
+    {
+        const auto png = scratch ("editor.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        ASSERT_TRUE (png.existsAsFile()) << run.output;
+
+        // Something was drawn: an editor that failed to paint leaves one flat colour.
+        EXPECT_TRUE (run.output.contains ("(64 colours)")) << run.output;
+    }
+}
+} // namespace
+} // namespace solvane::test

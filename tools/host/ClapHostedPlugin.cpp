@@ -1,0 +1,226 @@
+#include "ClapHost.h"
+#include "HostedPlugin.h"
+
+#include "clap/ParamIds.h"
+
+namespace solvane::host
+{
+namespace
+{
+class ClapHostedPlugin final : public HostedPlugin
+{
+public:
+    explicit ClapHostedPlugin (std::unique_ptr<ClapHost> hostToUse)
+        : host (std::move (hostToUse)),
+          params (host->extension<clap_plugin_params_t> (CLAP_EXT_PARAMS))
+    {
+        if (params == nullptr)
+            return;
+
+        const auto count = params->count (&host->instance());
+
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            clap_param_info_t info {};
+
+            if (params->get_info (&host->instance(), i, &info))
+                infos[info.id] = info;
+        }
+    }
+
+    ~ClapHostedPlugin() override
+    {
+        closeEditor();
+        release();
+    }
+
+    juce::String format() const override { return "CLAP"; }
+    juce::String name() const override { return juce::String::fromUTF8 (host->descriptor().name); }
+    juce::String vendor() const override { return juce::String::fromUTF8 (host->descriptor().vendor); }
+    juce::String version() const override { return juce::String::fromUTF8 (host->descriptor().version); }
+
+    juce::String buses() const override
+    {
+        const auto channels = [this] (bool isInput) {
+            const auto* ports = host->extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
+            clap_audio_port_info_t info {};
+
+            if (ports == nullptr || ports->count (&host->instance(), isInput) < 1 || ! ports->get (&host->instance(), 0, isInput, &info))
+                return 0;
+
+            return (int) info.channel_count;
+        };
+
+        const auto* notes = host->extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
+        const auto midiIns = notes != nullptr ? (int) notes->count (&host->instance(), true) : 0;
+
+        return "audio in " + juce::String (channels (true)) + ", audio out " + juce::String (channels (false))
+             + ", MIDI in " + juce::String (midiIns);
+    }
+
+    std::vector<Parameter> parameters() override
+    {
+        std::vector<Parameter> result;
+
+        for (const auto* textId : solvane::ids::hostOrder)
+        {
+            const auto id = solvane::clap::paramIdFor (textId);
+            const auto found = infos.find (id);
+
+            if (found != infos.end())
+                result.push_back ({ textId, juce::String (id), juce::String::fromUTF8 (found->second.name),
+                                    text (id, found->second.default_value) });
+        }
+
+        return result;
+    }
+
+    std::optional<juce::String> currentText (const juce::String& textId) override
+    {
+        const auto id = solvane::clap::paramIdFor (textId.toStdString());
+        double value = 0.0;
+
+        if (params == nullptr || ! params->get_value (&host->instance(), id, &value))
+            return std::nullopt;
+
+        return text (id, value);
+    }
+
+    bool setParameter (const juce::String& textId, const juce::String& value, juce::String& error) override
+    {
+        const auto id = solvane::clap::paramIdFor (textId.toStdString());
+        const auto found = infos.find (id);
+
+        if (found == infos.end() || solvane::ids::indexOf (textId.toStdString()) < 0)
+        {
+            error = "unknown parameter: " + textId;
+            return false;
+        }
+
+        double plain = 0.0;
+        const auto continuous = (found->second.flags & CLAP_PARAM_IS_STEPPED) == 0;
+
+        if (! params->text_to_value (&host->instance(), id, value.toRawUTF8(), &plain)
+            || ! valueTextAccepted (value, text (id, plain), continuous))
+        {
+            error = "\"" + value + "\" is not a value of " + textId;
+            return false;
+        }
+
+        pending.push_back (ClapHost::paramValue (id, plain));
+        return true;
+    }
+
+    bool prepare (double sampleRate, int blockSize) override
+    {
+        return host->activate (sampleRate, (uint32_t) blockSize);
+    }
+
+    int latency() override
+    {
+        const auto* ext = host->extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
+        return ext != nullptr ? (int) ext->get (&host->instance()) : 0;
+    }
+
+    bool process (juce::AudioBuffer<float>& buffer) override
+    {
+        std::vector<std::pair<uint32_t, clap_event_param_value_t>> events;
+
+        for (const auto& event : pending)
+            events.emplace_back (0u, event);
+
+        pending.clear();
+        return host->process (buffer, events);
+    }
+
+    void release() override
+    {
+        host->deactivate();
+    }
+
+    std::optional<juce::MemoryBlock> getState() override
+    {
+        flushPending();
+        return host->saveState();
+    }
+
+    bool setState (const juce::MemoryBlock& state) override
+    {
+        return host->loadState (state);
+    }
+
+    std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) override
+    {
+        gui = host->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+        auto* peer = parent.getPeer();
+
+        if (gui == nullptr || peer == nullptr || ! gui->is_api_supported (&host->instance(), CLAP_WINDOW_API_X11, false)
+            || ! gui->create (&host->instance(), CLAP_WINDOW_API_X11, false))
+        {
+            gui = nullptr;
+            return std::nullopt;
+        }
+
+        uint32_t width = 0, height = 0;
+        clap_window_t window {};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = (clap_xwnd) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+        if (! gui->get_size (&host->instance(), &width, &height) || ! gui->set_parent (&host->instance(), &window))
+        {
+            closeEditor();
+            return std::nullopt;
+        }
+
+        gui->show (&host->instance());
+        return juce::Rectangle<int> ((int) width, (int) height);
+    }
+
+    void closeEditor() override
+    {
+        if (gui != nullptr)
+            gui->destroy (&host->instance());
+
+        gui = nullptr;
+    }
+
+    ClapHost& clapHost() { return *host; }
+
+private:
+    juce::String text (clap_id id, double value) const
+    {
+        char display[256] = {};
+
+        if (params == nullptr || ! params->value_to_text (&host->instance(), id, value, display, sizeof (display)))
+            return juce::String (value);
+
+        return juce::String::fromUTF8 (display);
+    }
+
+    void flushPending()
+    {
+        if (pending.empty() || host->isActive())
+            return;
+
+        host->flush (pending);
+        pending.clear();
+    }
+
+    std::unique_ptr<ClapHost> host;
+    const clap_plugin_params_t* params = nullptr;
+    const clap_plugin_gui_t* gui = nullptr;
+    std::map<clap_id, clap_param_info_t> infos;
+    std::vector<clap_event_param_value_t> pending;
+};
+} // namespace
+
+std::unique_ptr<HostedPlugin> openClap (const juce::File& file, juce::String& error)
+{
+    auto host = ClapHost::load (file, error);
+
+    if (host == nullptr)
+        return {};
+
+    return std::make_unique<ClapHostedPlugin> (std::move (host));
+}
+} // namespace solvane::host

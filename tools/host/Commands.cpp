@@ -1,0 +1,414 @@
+#include "Commands.h"
+
+#include "HostedPlugin.h"
+#include "Screenshot.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace solvane::host
+{
+namespace
+{
+// A refusal carried up to the command's caller as its one error line.
+struct Failure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail (const juce::String& reason)
+{
+    throw Failure (reason.toStdString());
+}
+
+std::unique_ptr<HostedPlugin> open (const juce::String& path)
+{
+    juce::String error;
+    auto plugin = openPlugin (juce::File::getCurrentWorkingDirectory().getChildFile (path), error);
+
+    if (plugin == nullptr)
+        fail (error);
+
+    return plugin;
+}
+
+juce::String levelText (float level)
+{
+    const auto db = juce::Decibels::gainToDecibels (level, -200.0f);
+    return db <= -200.0f ? juce::String ("-inf") : juce::String (db, 2);
+}
+
+struct Levels
+{
+    float peak = 0.0f;
+    double sumOfSquares = 0.0;
+    juce::int64 samples = 0;
+    bool finite = true;
+
+    void add (const juce::AudioBuffer<float>& buffer, int numSamples)
+    {
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        {
+            const auto* data = buffer.getReadPointer (channel);
+
+            for (int i = 0; i < numSamples; ++i)
+            {
+                if (! std::isfinite (data[i]))
+                {
+                    finite = false;
+                    continue;
+                }
+
+                peak = std::max (peak, std::abs (data[i]));
+                sumOfSquares += (double) data[i] * data[i];
+            }
+
+            samples += numSamples;
+        }
+    }
+
+    juce::String describe() const
+    {
+        const auto rms = samples > 0 ? (float) std::sqrt (sumOfSquares / (double) samples) : 0.0f;
+        return "peak " + levelText (peak) + " dBFS, rms " + levelText (rms) + " dBFS" + (finite ? "" : ", NOT FINITE");
+    }
+};
+
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::MemoryBlock readStateFile (const juce::String& path)
+{
+    juce::MemoryBlock data;
+
+    if (! fileArgument (path).loadFileAsData (data))
+        fail ("cannot read state file: " + path);
+
+    return data;
+}
+
+// 32-bit float WAV, so that two renders compare sample for sample.
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double rate, const juce::String& shownName)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::FileOutputStream> stream (file.createOutputStream());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        stream != nullptr ? wav.createWriterFor (stream.get(), rate, (unsigned) audio.getNumChannels(), 32, {}, 0) : nullptr);
+
+    if (writer == nullptr)
+        fail ("cannot write WAV output: " + shownName);
+
+    stream.release();
+
+    if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+        fail ("cannot write WAV output: " + shownName);
+}
+
+int info (HostedPlugin& plugin, std::ostream& out)
+{
+    plugin.prepare (48000.0, 512);
+
+    out << "format: " << plugin.format() << "\n"
+        << "name: " << plugin.name() << "\n"
+        << "vendor: " << plugin.vendor() << "\n"
+        << "version: " << plugin.version() << "\n"
+        << "latency: " << plugin.latency() << " samples at 48000 Hz\n"
+        << "buses: " << plugin.buses() << "\n";
+
+    const auto parameters = plugin.parameters();
+    out << "parameters: " << parameters.size() << "\n";
+
+    for (const auto& p : parameters)
+        out << "  " << p.id << " (" << p.hostId << ") \"" << p.name << "\" default \"" << p.defaultText << "\"\n";
+
+    plugin.release();
+    return 0;
+}
+
+void applySettings (HostedPlugin& plugin, const juce::StringArray& settings)
+{
+    for (const auto& setting : settings)
+    {
+        const auto id = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto value = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+        juce::String error;
+
+        if (id.isEmpty() || ! setting.contains ("="))
+            fail ("--set wants id=value, got: " + setting);
+
+        if (! plugin.setParameter (id, value, error))
+            fail (error);
+    }
+}
+
+int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
+{
+    if (args.size() < 2)
+        fail ("render wants IN.wav OUT.wav");
+
+    juce::StringArray settings;
+    juce::String statePath;
+    double rate = 0.0;
+    int block = 512;
+
+    for (int i = 2; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+        const auto hasValue = i + 1 < args.size();
+
+        if (option == "--set" && hasValue)
+            settings.add (args[++i]);
+        else if (option == "--state" && hasValue)
+            statePath = args[++i];
+        else if (option == "--rate" && hasValue)
+            rate = args[++i].getDoubleValue();
+        else if (option == "--block" && hasValue)
+            block = args[++i].getIntValue();
+        else
+            fail ("unknown or incomplete option: " + option);
+    }
+
+    if (block < 1 || block > 65536)
+        fail ("--block wants 1 to 65536");
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto inputFile = fileArgument (args[0]);
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inputFile));
+
+    if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples < 1)
+        fail ("cannot read WAV input: " + args[0]);
+
+    if (rate == 0.0)
+        rate = reader->sampleRate;
+
+    if (! (rate >= 8000.0 && rate <= 384000.0))
+        fail ("--rate wants 8000 to 384000");
+
+    if (reader->lengthInSamples > (juce::int64) rate * 3600)
+        fail ("input longer than an hour: " + args[0]);
+
+    const auto length = (int) reader->lengthInSamples;
+    juce::AudioBuffer<float> audio (2, length);
+    reader->read (&audio, 0, length, 0, true, reader->numChannels > 1);
+
+    if (reader->numChannels == 1)
+        audio.copyFrom (1, 0, audio, 0, 0, length);
+
+    if (statePath.isNotEmpty() && ! plugin.setState (readStateFile (statePath)))
+        fail ("the plug-in refused the state in " + statePath);
+
+    applySettings (plugin, settings);
+
+    Levels inputLevels;
+    inputLevels.add (audio, length);
+
+    if (! plugin.prepare (rate, block))
+        fail ("the plug-in could not be prepared at " + juce::String (rate) + " Hz");
+
+    juce::AudioBuffer<float> chunk (2, block);
+    const auto started = juce::Time::getHighResolutionTicks();
+
+    for (int offset = 0; offset < length; offset += block)
+    {
+        const auto n = std::min (block, length - offset);
+        chunk.setSize (2, n, false, false, true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            chunk.copyFrom (channel, 0, audio, channel, offset, n);
+
+        if (! plugin.process (chunk))
+            fail ("the plug-in failed to process a block");
+
+        for (int channel = 0; channel < 2; ++channel)
+            audio.copyFrom (channel, offset, chunk, channel, 0, n);
+    }
+
+    const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
+    const auto latency = plugin.latency();
+    plugin.release();
+
+    Levels outputLevels;
+    outputLevels.add (audio, length);
+
+    writeWav (fileArgument (args[1]), audio, rate, args[1]);
+
+    const auto audioSeconds = length / rate;
+    out << plugin.format() << " " << plugin.name() << ": " << length << " samples at " << rate << " Hz, block " << block
+        << ", latency " << latency << "\n"
+        << "input:  " << inputLevels.describe() << "\n"
+        << "output: " << outputLevels.describe() << "\n"
+        << "real-time factor: " << juce::String (seconds > 0.0 ? audioSeconds / seconds : 0.0, 1) << "x\n";
+
+    return outputLevels.finite ? 0 : 1;
+}
+
+int state (HostedPlugin& plugin, std::ostream& out)
+{
+    const auto first = plugin.getState();
+
+    if (! first.has_value() || first->isEmpty())
+        fail ("the plug-in gave no state");
+
+    if (! plugin.setState (*first))
+        fail ("the plug-in refused its own state");
+
+    const auto second = plugin.getState();
+
+    if (! second.has_value())
+        fail ("the plug-in gave no state after restoring it");
+
+    const auto identical = *first == *second;
+    out << plugin.format() << " state: " << first->getSize() << " bytes, then " << second->getSize() << " bytes; "
+        << (identical ? "byte-identical" : "DIFFERENT") << "\n";
+    return identical ? 0 : 1;
+}
+
+int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
+{
+    if (args.size() != 2 || args[0] != "--screenshot")
+        fail ("gui wants --screenshot OUT.png");
+
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        fail ("the gui command needs an X display (run it under xvfb-run)");
+
+    ignoreXErrors();
+
+    // A bare top-level window: the plug-in's editor fills it, as in a host's plug-in window.
+    juce::Component window;
+    window.setName (plugin.name() + " (" + plugin.format() + ")");
+    window.setOpaque (true);
+    window.setBounds (0, 0, 400, 300);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    plugin.pump (200);
+
+    const auto size = plugin.openEditor (window);
+
+    if (! size.has_value() || size->isEmpty())
+        fail ("the plug-in has no editor to open");
+
+    window.setSize (size->getWidth(), size->getHeight());
+    plugin.pump (1500);
+
+    const auto picture = grabWindow (window.getPeer() != nullptr ? window.getPeer()->getNativeHandle() : nullptr);
+    plugin.closeEditor();
+    plugin.pump (200);
+
+    if (! picture.has_value())
+        fail ("could not take a screenshot of the editor window");
+
+    const auto target = fileArgument (args[1]);
+    target.deleteFile();
+    juce::FileOutputStream stream (target);
+    juce::PNGImageFormat png;
+
+    if (! stream.openedOk() || ! png.writeImageToStream (*picture, stream))
+        fail ("cannot write screenshot: " + args[1]);
+
+    out << plugin.format() << " editor " << size->getWidth() << "x" << size->getHeight() << ", screenshot "
+        << target.getFullPathName() << " (" << distinctColours (*picture) << " colours)\n";
+    return 0;
+}
+// A stereo sine with a short fade in and out: the demo signal of scripts/build and the
+// end-to-end tests.
+int tone (const juce::StringArray& args, std::ostream& out)
+{
+    if (args.isEmpty())
+        fail ("tone wants OUT.wav");
+
+    double seconds = 2.0, rate = 48000.0, frequency = 220.0, levelDb = -18.0;
+
+    for (int i = 1; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+        const auto hasValue = i + 1 < args.size();
+
+        if (option == "--seconds" && hasValue)
+            seconds = args[++i].getDoubleValue();
+        else if (option == "--rate" && hasValue)
+            rate = args[++i].getDoubleValue();
+        else if (option == "--freq" && hasValue)
+            frequency = args[++i].getDoubleValue();
+        else if (option == "--level" && hasValue)
+            levelDb = args[++i].getDoubleValue();
+        else
+            fail ("unknown or incomplete option: " + option);
+    }
+
+    if (! (seconds > 0.0 && seconds <= 600.0) || ! (rate >= 8000.0 && rate <= 384000.0)
+        || ! (frequency > 0.0 && frequency < rate / 2.0) || ! (levelDb <= 0.0 && levelDb >= -120.0))
+        fail ("tone wants 0 < seconds <= 600, rate 8000 to 384000, 0 < freq < rate / 2, level -120 to 0 dBFS");
+
+    const auto length = (int) std::lround (seconds * rate);
+    const auto fade = std::min (length / 2, (int) (rate * 0.01));
+    const auto amplitude = juce::Decibels::decibelsToGain (levelDb);
+    juce::AudioBuffer<float> audio (2, length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto ramp = fade > 0 ? std::min ({ 1.0, (double) i / fade, (double) (length - 1 - i) / fade }) : 1.0;
+        const auto sample = (float) (amplitude * ramp * std::sin (juce::MathConstants<double>::twoPi * frequency * i / rate));
+        audio.setSample (0, i, sample);
+        audio.setSample (1, i, sample);
+    }
+
+    writeWav (fileArgument (args[0]), audio, rate, args[0]);
+    out << "tone: " << length << " samples, " << frequency << " Hz at " << levelDb << " dBFS, " << rate << " Hz\n";
+    return 0;
+}
+} // namespace
+
+juce::String usage()
+{
+    return "usage: solvane-host info PLUGIN\n"
+           "       solvane-host render PLUGIN IN.wav OUT.wav [--set id=value ...] [--state FILE] [--rate R] [--block N]\n"
+           "       solvane-host state PLUGIN\n"
+           "       solvane-host gui PLUGIN --screenshot OUT.png\n"
+           "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"
+           "PLUGIN is a SOLVANE.vst3 bundle or a SOLVANE.clap file.\n";
+}
+
+int runCommand (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)
+{
+    try
+    {
+        const auto command = arguments[0];
+
+        if (command == "tone")
+            return tone (juce::StringArray (arguments.begin() + 1, arguments.size() - 1), out);
+
+        if (arguments.size() < 2)
+            fail ("missing command or plug-in; see solvane-host --help");
+
+        if (command != "info" && command != "render" && command != "state" && command != "gui")
+            fail ("unknown command: " + command);
+
+        auto plugin = open (arguments[1]);
+        juce::StringArray rest (arguments);
+        rest.removeRange (0, 2);
+
+        if (command == "info")
+            return rest.isEmpty() ? info (*plugin, out) : (fail ("info takes no options"), 2);
+
+        if (command == "render")
+            return render (*plugin, rest, out);
+
+        if (command == "state")
+            return rest.isEmpty() ? state (*plugin, out) : (fail ("state takes no options"), 2);
+
+        return gui (*plugin, rest, out);
+    }
+    catch (const std::exception& e)
+    {
+        err << "solvane-host: " << e.what() << std::endl;
+        return 2;
+    }
+}
+} // namespace solvane::host

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace solvane::host
+{
+// One loaded deliverable, whichever its format, driven as a host drives it: parameters
+// set before the first block arrive with that block, state goes in before activation.
+class HostedPlugin
+{
+public:
+    struct Parameter
+    {
+        juce::String id;        // the product's text ID ("gain")
+        juce::String hostId;    // what the format calls it (VST3 or CLAP number)
+        juce::String name;
+        juce::String defaultText;
+    };
+
+    virtual ~HostedPlugin() = default;
+
+    virtual juce::String format() const = 0;
+    virtual juce::String name() const = 0;
+    virtual juce::String vendor() const = 0;
+    virtual juce::String version() const = 0;
+    virtual juce::String buses() const = 0;
+
+    // The product's parameters the plug-in exposes, in host order.
+    virtual std::vector<Parameter> parameters() = 0;
+    virtual std::optional<juce::String> currentText (const juce::String& id) = 0;
+
+    // Text as the plug-in shows it, or a number for a continuous parameter; the value is
+    // delivered with the next processed block. False with a reason when refused.
+    virtual bool setParameter (const juce::String& id, const juce::String& value, juce::String& error) = 0;
+
+    virtual bool prepare (double sampleRate, int blockSize) = 0;
+    virtual int latency() = 0;
+    virtual bool process (juce::AudioBuffer<float>& stereoBuffer) = 0;
+    virtual void release() = 0;
+
+    virtual std::optional<juce::MemoryBlock> getState() = 0;
+    virtual bool setState (const juce::MemoryBlock& state) = 0;
+
+    // The editor embedded in the given top-level window's content; returns its size.
+    virtual std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) = 0;
+    virtual void closeEditor() = 0;
+
+    // Lets the plug-in's own timers and descriptors run.
+    virtual void pump (int milliseconds);
+};
+
+// Opens a .vst3 bundle or a .clap file. Null with the reason in `error` otherwise.
+std::unique_ptr<HostedPlugin> openPlugin (const juce::File& file, juce::String& error);
+
+std::unique_ptr<HostedPlugin> openVst3 (const juce::File& file, juce::String& error);
+std::unique_ptr<HostedPlugin> openClap (const juce::File& file, juce::String& error);
+
+// Checks a value typed for a parameter against the text the plug-in shows for the value
+// it made of it: a choice must name one of the choices, a number must lead a continuous
+// value's text.
+bool valueTextAccepted (const juce::String& typed, const juce::String& shown, bool continuous);
+} // namespace solvane::host

@@ -1,0 +1,191 @@
+#include "HostedPlugin.h"
+
+#include "processor/ParameterIds.h"
+
+namespace solvane::host
+{
+namespace
+{
+// JUCE's VST3 client numbers a parameter by the hash of its text ID, top bit cleared.
+juce::String vst3IdFor (const char* textId)
+{
+    const auto hash = (uint32_t) juce::String (textId).hashCode();
+    return juce::String (hash & 0x7fffffffu);
+}
+
+class Vst3Plugin final : public HostedPlugin
+{
+public:
+    Vst3Plugin (std::unique_ptr<juce::AudioPluginInstance> instanceToUse, const juce::PluginDescription& d)
+        : instance (std::move (instanceToUse)), description (d)
+    {
+        for (const auto* textId : solvane::ids::hostOrder)
+        {
+            const auto wanted = vst3IdFor (textId);
+
+            for (auto* parameter : instance->getParameters())
+                if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                    if (hosted->getParameterID() == wanted)
+                        byId.set (textId, hosted);
+        }
+    }
+
+    ~Vst3Plugin() override
+    {
+        closeEditor();
+        release();
+    }
+
+    juce::String format() const override { return "VST3"; }
+    juce::String name() const override { return description.name; }
+    juce::String vendor() const override { return description.manufacturerName; }
+    juce::String version() const override { return description.version; }
+
+    juce::String buses() const override
+    {
+        return "audio in " + juce::String (instance->getMainBusNumInputChannels())
+             + ", audio out " + juce::String (instance->getMainBusNumOutputChannels())
+             + ", MIDI in " + juce::String (instance->acceptsMidi() ? 1 : 0);
+    }
+
+    std::vector<Parameter> parameters() override
+    {
+        std::vector<Parameter> result;
+
+        for (const auto* textId : solvane::ids::hostOrder)
+            if (auto* p = byId[textId])
+                result.push_back ({ textId, p->getParameterID(), p->getName (128), p->getText (p->getDefaultValue(), 128) });
+
+        return result;
+    }
+
+    std::optional<juce::String> currentText (const juce::String& id) override
+    {
+        if (auto* p = byId[id])
+            return p->getText (p->getValue(), 128);
+
+        return std::nullopt;
+    }
+
+    bool setParameter (const juce::String& id, const juce::String& value, juce::String& error) override
+    {
+        auto* p = byId[id];
+
+        if (p == nullptr)
+        {
+            error = "unknown parameter: " + id;
+            return false;
+        }
+
+        const auto normalised = p->getValueForText (value);
+
+        if (! valueTextAccepted (value, p->getText (normalised, 128), ! p->isDiscrete() && ! p->isBoolean()))
+        {
+            error = "\"" + value + "\" is not a value of " + id;
+            return false;
+        }
+
+        p->setValue (normalised);
+        return true;
+    }
+
+    bool prepare (double sampleRate, int blockSize) override
+    {
+        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        instance->prepareToPlay (sampleRate, blockSize);
+        prepared = true;
+        return true;
+    }
+
+    int latency() override
+    {
+        return instance->getLatencySamples();
+    }
+
+    bool process (juce::AudioBuffer<float>& buffer) override
+    {
+        if (! prepared)
+            return false;
+
+        midi.clear();
+        instance->processBlock (buffer, midi);
+        return true;
+    }
+
+    void release() override
+    {
+        if (prepared)
+            instance->releaseResources();
+
+        prepared = false;
+    }
+
+    std::optional<juce::MemoryBlock> getState() override
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        return state;
+    }
+
+    bool setState (const juce::MemoryBlock& state) override
+    {
+        if (state.isEmpty())
+            return false;
+
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+        return true;
+    }
+
+    std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) override
+    {
+        editor.reset (instance->createEditorIfNeeded());
+
+        if (editor == nullptr)
+            return std::nullopt;
+
+        parent.addAndMakeVisible (*editor);
+        return editor->getLocalBounds();
+    }
+
+    void closeEditor() override
+    {
+        if (editor != nullptr)
+            instance->editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
+
+private:
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::PluginDescription description;
+    juce::HashMap<juce::String, juce::HostedAudioProcessorParameter*> byId;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::MidiBuffer midi;
+    bool prepared = false;
+};
+} // namespace
+
+std::unique_ptr<HostedPlugin> openVst3 (const juce::File& file, juce::String& error)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, file.getFullPathName());
+
+    if (found.isEmpty())
+    {
+        error = "not a VST3 plug-in: " + file.getFullPathName();
+        return {};
+    }
+
+    juce::String reason;
+    auto instance = format.createInstanceFromDescription (*found[0], 48000.0, 512, reason);
+
+    if (instance == nullptr)
+    {
+        error = "the VST3 plug-in could not be created: " + reason;
+        return {};
+    }
+
+    return std::make_unique<Vst3Plugin> (std::move (instance), *found[0]);
+}
+} // namespace solvane::host
