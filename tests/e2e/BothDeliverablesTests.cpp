@@ -53,25 +53,6 @@ TEST_P (BothDeliverables, ReportTheOversamplersLatencyAtDefaultSettings)
     const auto latency = plugin->latency();
     plugin->release();
 
-    if (latency == 0)
-    {
-        // The processor hands on whatever the engine reports; an engine without its
-        // oversampler yet reports no latency at any setting.
-        juce::String error;
-        ASSERT_TRUE (plugin->setParameter ("os", "4x", error)) << error;
-        ASSERT_TRUE (plugin->prepare (48000.0, 512));
-        juce::AudioBuffer<float> block (2, 512);
-        block.clear();
-        plugin->process (block);
-        plugin->release();
-        ASSERT_TRUE (plugin->prepare (48000.0, 512));
-        const auto at4x = plugin->latency();
-        plugin->release();
-
-        if (at4x == 0)
-            GTEST_SKIP() << "the engine reports no latency yet at 2x or 4x";
-    }
-
     EXPECT_EQ (latency, 49);
 }
 
@@ -132,6 +113,7 @@ TEST (BothDeliverablesTogether, RenderTheSameSineTheSame)
     }
 
     float largestDifference = 0.0f, peak = 0.0f;
+    int firstDifference = -1;
 
     for (int channel = 0; channel < 2; ++channel)
     {
@@ -141,12 +123,15 @@ TEST (BothDeliverablesTogether, RenderTheSameSineTheSame)
             const auto clap = outputs[1].getSample (channel, i);
             ASSERT_TRUE (std::isfinite (vst3) && std::isfinite (clap)) << "sample " << i;
             largestDifference = std::max (largestDifference, std::abs (vst3 - clap));
+
+            if (firstDifference < 0 && std::abs (vst3 - clap) > 1.0e-6f)
+                firstDifference = i;
             peak = std::max (peak, std::abs (clap));
         }
     }
 
     EXPECT_GT (peak, 0.01f);
-    EXPECT_LE (largestDifference, 1.0e-6f);
+    EXPECT_LE (largestDifference, 1.0e-6f) << "first at sample " << firstDifference;
 }
 } // namespace
 } // namespace solvane::test

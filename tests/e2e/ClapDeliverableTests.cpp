@@ -153,23 +153,22 @@ TEST (ClapDeliverable, OversamplingChangeWhileActiveRestartsWithTheNewLatency)
     ASSERT_NE (plugin, nullptr);
     ASSERT_TRUE (plugin->activate (48000.0, 256));
     const auto atDefaults = latencyOf (*plugin);
-
-    if (atDefaults == 0)
-        GTEST_SKIP() << "the engine reports no latency yet, so no change can be asked for";
-
+    EXPECT_EQ (atDefaults, 49u);
     const struct { double os; uint32_t latency; } cases[] = { { 2.0, 61u }, { 0.0, 0u }, { 1.0, 49u } };
+    auto previous = atDefaults;
 
     for (const auto& c : cases)
     {
         processSilence (*plugin, { { 0u, ClapHost::paramValue (clap::paramIdFor ("os"), c.os) } });
 
         // Fixed while active; the plug-in asks for a restart from the main thread.
-        EXPECT_EQ (latencyOf (*plugin), atDefaults);
+        EXPECT_EQ (latencyOf (*plugin), previous);
         ASSERT_TRUE (waitForRestartRequest (*plugin)) << "os " << c.os;
 
         plugin->deactivate();
         ASSERT_TRUE (plugin->activate (48000.0, 256));
         EXPECT_EQ (latencyOf (*plugin), c.latency) << "os " << c.os;
+        previous = c.latency;
     }
 
     EXPECT_TRUE (plugin->offeredEveryThreadCheckCorrectly());

@@ -27,9 +27,12 @@ Run runHost (juce::StringArray arguments)
     return run;
 }
 
+// Each test has a folder of its own: CTest runs them in parallel processes.
+juce::File scratchFolder;
+
 juce::File scratch (const juce::String& name)
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("solvane-host-tests").getChildFile (name);
+    return name.isEmpty() ? scratchFolder : scratchFolder.getChildFile (name);
 }
 
 class HostProgram : public testing::Test
@@ -37,7 +40,9 @@ class HostProgram : public testing::Test
 protected:
     void SetUp() override
     {
-        scratch ({}).createDirectory();
+        scratchFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("solvane-host-tests", {}, false);
+        ASSERT_TRUE (scratchFolder.createDirectory());
         tone = scratch ("tone.wav");
         ASSERT_EQ (runHost ({ "tone", tone.getFullPathName(), "--seconds", "0.5" }).exitCode, 0);
     }

@@ -113,6 +113,9 @@ public:
 
     bool prepare (double sampleRate, int blockSize) override
     {
+        // Values set before activation go in through flush, as a host applies changes
+        // while nothing processes; the first block then starts from them.
+        flushPending();
         return host->activate (sampleRate, (uint32_t) blockSize);
     }
 

@@ -9,7 +9,8 @@
 namespace solvane::host
 {
 // One loaded deliverable, whichever its format, driven as a host drives it: parameters
-// set before the first block arrive with that block, state goes in before activation.
+// set before preparing are in place when processing starts, later ones arrive with the
+// next block; state goes in before activation.
 class HostedPlugin
 {
 public:
@@ -33,8 +34,8 @@ public:
     virtual std::vector<Parameter> parameters() = 0;
     virtual std::optional<juce::String> currentText (const juce::String& id) = 0;
 
-    // Text as the plug-in shows it, or a number for a continuous parameter; the value is
-    // delivered with the next processed block. False with a reason when refused.
+    // Text as the plug-in shows it, or a number for a continuous parameter. False with a
+    // reason when refused.
     virtual bool setParameter (const juce::String& id, const juce::String& value, juce::String& error) = 0;
 
     virtual bool prepare (double sampleRate, int blockSize) = 0;

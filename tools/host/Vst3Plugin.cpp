@@ -91,9 +91,13 @@ public:
 
     bool prepare (double sampleRate, int blockSize) override
     {
-        instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
         instance->prepareToPlay (sampleRate, blockSize);
         prepared = true;
+
+        // JUCE's VST3 client reports the prepared latency through an asynchronous restart
+        // of the component; a host hears of it once its message loop has run.
+        pump (100);
         return true;
     }
 
