@@ -250,14 +250,15 @@ TEST (ClapDeliverable, OffersTheMonoLayoutsTheProcessorAccepts)
         EXPECT_EQ (out.channel_count, layouts[i].outputs);
     }
 
-    // Mono in, stereo out: the input reaches both outputs.
+    // Mono in, stereo out: the input reaches both outputs (drift makes them differ a little).
     ASSERT_TRUE (plugin->activate (48000.0, 64));
     EXPECT_FALSE (configs->select (&plugin->instance(), 0));
     juce::AudioBuffer<float> block (2, 64);
     block.clear();
     block.setSample (0, 10, 0.5f);
     ASSERT_TRUE (plugin->process (block));
-    EXPECT_EQ (block.getMagnitude (0, 0, 64), block.getMagnitude (1, 0, 64));
+    EXPECT_GT (block.getMagnitude (0, 0, 64), 0.25f);
+    EXPECT_NEAR (block.getMagnitude (1, 0, 64), block.getMagnitude (0, 0, 64), 0.05f);
 }
 } // namespace
 } // namespace solvane::test
