@@ -216,13 +216,13 @@ juce::Image KnobArt::shadow() const
     // The contact shadow hugs the knob; the cast shadow falls away from the light.
     disc (contact, knob.translated (-0.05f * radius, 0.07f * radius), radius * 1.03f);
     blurAlpha (contact, w, h, juce::jmax (1, juce::roundToInt (radius * 0.06f)), 3);
-    disc (cast, knob + (far - knob) * 0.75f, radius * 1.02f);
+    disc (cast, knob + (far - knob) * 0.8f, radius * 1.08f);
     blurAlpha (cast, w, h, juce::jmax (1, juce::roundToInt (radius * 0.30f)), 3);
 
     std::vector<float> alpha ((size_t) (w * h));
 
     for (size_t i = 0; i < alpha.size(); ++i)
-        alpha[i] = 1.0f - (1.0f - 0.6f * contact[i]) * (1.0f - 0.45f * cast[i]);
+        alpha[i] = 1.0f - (1.0f - 0.7f * contact[i]) * (1.0f - 0.62f * cast[i]);
 
     return imageFromAlpha (alpha, w, h, juce::Colour (0xff0a0605));
 }

@@ -125,7 +125,7 @@ int main (int argc, char* argv[])
     for (int i = 0; i < workers; ++i)
         threads.emplace_back (knobWorker);
 
-    const assetgen::PanelArt panel (layout, fonts);
+    const assetgen::PanelArt panel (layout, fonts, resources);
     juce::Image photos[2];
 
     for (auto scale : { 1.0f, 2.0f })

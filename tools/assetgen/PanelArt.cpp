@@ -59,9 +59,19 @@ juce::Point<float> polar (juce::Point<float> centre, float radius, float degrees
 }
 } // namespace
 
-PanelArt::PanelArt (const Layout& l, const Fonts& f)
+PanelArt::PanelArt (const Layout& l, const Fonts& f, const juce::File& resources)
     : layout (l), fonts (f)
 {
+    auto load = [&] (const char* name) -> std::unique_ptr<juce::Drawable>
+    {
+        if (const auto xml = juce::parseXML (resources.getChildFile (name)))
+            return juce::Drawable::createFromSVG (*xml);
+
+        return {};
+    };
+
+    wordmark = load ("wordmark-cream.svg");
+    maker = load ("tarn-horizontal-reversed.svg");
 }
 
 void PanelArt::print (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
@@ -162,16 +172,14 @@ void PanelArt::drawFaceDetails (juce::Graphics& g) const
     drawScrew (g, { door.getX() + 14.0f, door.getBottom() - 14.0f }, 5.0f, 0.7f);
     drawScrew (g, { door.getRight() - 14.0f, door.getBottom() - 14.0f }, 5.0f, 0.1f);
 
-    // Wordmark and maker.
-    g.setFont (fonts.font (Fonts::condensedBlack, 36.0f, 0.06f));
-    const auto sol = juce::String ("SOL");
-    const auto width = g.getCurrentFont().getStringWidthFloat (sol);
-    g.setColour (colours::cream);
-    g.drawText (sol, juce::Rectangle<float> (70.0f, 52.0f, 70.0f, 36.0f), juce::Justification::left, false);
-    g.setColour (colours::orange);
-    g.drawText ("VANE", juce::Rectangle<float> (70.0f + width, 52.0f, 90.0f, 36.0f), juce::Justification::left, false);
-    print (g, "THREE-VOICE CHARACTER PREAMP", { 70.0f, 90.0f, 140.0f, 10.0f }, 8.5f, juce::Justification::left, printColour.withAlpha (0.7f), 0.14f);
-    print (g, "TARN DSP", { 70.0f, 112.0f, 140.0f, 12.0f }, 10.0f, juce::Justification::left, printColour.withAlpha (0.55f), 0.3f);
+    // Wordmark and maker, printed from the brand's own drawings.
+    if (wordmark != nullptr)
+        wordmark->drawWithin (g, { 70.0f, 54.0f, 130.0f, 27.0f }, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 0.95f);
+
+    print (g, "THREE-VOICE CHARACTER PREAMP", { 70.0f, 88.0f, 140.0f, 10.0f }, 8.5f, juce::Justification::left, printColour.withAlpha (0.7f), 0.14f);
+
+    if (maker != nullptr)
+        maker->drawWithin (g, { 70.0f, 110.0f, 100.0f, 11.0f }, juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, 0.6f);
 
     // Cooling slots, milled through the plate.
     for (int i = 0; i < 6; ++i)
@@ -226,6 +234,12 @@ void PanelArt::drawDrawer (juce::Graphics& g) const
         print (g, s.title, { area.getX() + 8.0f, area.getY() + 5.0f, area.getWidth() - 16.0f, 11.0f }, 10.5f,
                juce::Justification::left, accentPrint, 0.3f);
     }
+
+    // The face plate overhangs the drawer: its shadow falls across the top of the plates.
+    juce::ColourGradient overhang (juce::Colours::black.withAlpha (0.55f), 0.0f, drawerTop - 4.0f,
+                                   juce::Colours::black.withAlpha (0.0f), 0.0f, drawerTop + 22.0f, false);
+    g.setGradientFill (overhang);
+    g.fillRect (6.0f, drawerTop - 4.0f, panelWidth - 12.0f, 26.0f);
 
     // Row labels beside keys that carry no legend, or whose row needs a name.
     struct Label

@@ -3,6 +3,10 @@
 #include "Fonts.h"
 #include "Layout.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
 namespace assetgen
 {
 // The panel "photograph": the face plate and the ADVANCED drawer with every engraving,
@@ -11,7 +15,8 @@ namespace assetgen
 class PanelArt
 {
 public:
-    PanelArt (const Layout& layout, const Fonts& fonts);
+    // The logos are read from the hand-written resources, so the panel carries the brand's own marks.
+    PanelArt (const Layout& layout, const Fonts& fonts, const juce::File& resources);
 
     // Everything up to the final light and grain, every lamp dark, at a pixel scale.
     juce::Image renderBase (float scale) const;
@@ -27,6 +32,7 @@ public:
 private:
     const Layout& layout;
     const Fonts& fonts;
+    std::unique_ptr<juce::Drawable> wordmark, maker;
 
     void drawChassis (juce::Graphics& g) const;
     void applyMetalTexture (juce::Image& image, float scale) const;
