@@ -25,6 +25,17 @@ bool renameNoReplace (const juce::File& source, const juce::File& target)
 }
 } // namespace
 
+FileVersion versionOf (const juce::File& file)
+{
+    struct stat info {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    return { (juce::uint64) info.st_dev, (juce::uint64) info.st_ino, (juce::int64) info.st_mtim.tv_sec,
+             (juce::int64) info.st_mtim.tv_nsec, (juce::int64) info.st_size };
+}
+
 bool isSameFile (const juce::File& a, const juce::File& b)
 {
     struct stat infoA {};

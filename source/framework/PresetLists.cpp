@@ -54,7 +54,10 @@ juce::String presetKey (bool user, const juce::String& name)
 
 juce::StringArray readPresetList (const juce::String& settingsKey)
 {
-    return listFromText (tarn::settings::settingsFile()->getValue (settingsKey));
+    // Fresh from disk: a list read here is often changed and written back whole.
+    juce::String text;
+    tarn::settings::readSettings ([&] (const juce::PropertiesFile& file) { text = file.getValue (settingsKey); });
+    return listFromText (text);
 }
 
 void writePresetList (const juce::String& settingsKey, const juce::StringArray& list)

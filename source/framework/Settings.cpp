@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "compat/FileIdentity.h"
 #include "compat/UserFolders.h"
 
 namespace tarn::settings
@@ -24,12 +25,25 @@ juce::InterProcessLock& processLock()
     return lock;
 }
 
+// The settings object and the version of its file on disk that its values reflect.
+struct SettingsObject
+{
+    explicit SettingsObject (const juce::File& file)
+        : seen (tarn::compat::versionOf (file)), // taken first: a change during loading reloads later
+          properties (file, settingsOptions())
+    {
+    }
+
+    tarn::compat::FileVersion seen;
+    juce::PropertiesFile properties;
+};
+
 struct State
 {
     State() { processLock(); } // built first, so it outlives every settings object
 
     juce::CriticalSection lock;
-    std::shared_ptr<juce::PropertiesFile> file;
+    std::shared_ptr<SettingsObject> object;
     bool releaserCreated = false;
     juce::File overrideFile;
 };
@@ -45,16 +59,44 @@ class Releaser : public juce::DeletedAtShutdown
 public:
     ~Releaser() override
     {
-        std::shared_ptr<juce::PropertiesFile> released;
+        std::shared_ptr<SettingsObject> released;
         {
             auto& s = state();
             const juce::ScopedLock sl (s.lock);
-            released = std::move (s.file);
+            released = std::move (s.object);
             s.releaserCreated = false;
         }
         // Deleted here unless a caller still holds it; then the last holder deletes it.
     }
 };
+
+std::shared_ptr<SettingsObject> sharedObject()
+{
+    auto& s = state();
+    const juce::ScopedLock sl (s.lock);
+
+    if (s.object == nullptr)
+        s.object = std::make_shared<SettingsObject> (s.overrideFile != juce::File() ? s.overrideFile
+                                                                                   : defaultSettingsFile());
+
+    if (! s.releaserCreated && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+    {
+        new Releaser();
+        s.releaserCreated = true;
+    }
+
+    return s.object;
+}
+
+// Reloads only when another process has saved since our values were read or written, so
+// a value whose save failed stays in memory until a later save succeeds.
+void catchUpWithDisk (SettingsObject& object)
+{
+    const auto now = tarn::compat::versionOf (object.properties.getFile());
+
+    if (now != object.seen && object.properties.reload())
+        object.seen = now;
+}
 } // namespace
 
 juce::PropertiesFile::Options settingsOptions()
@@ -80,42 +122,40 @@ juce::File settingsFolder()
 
 std::shared_ptr<juce::PropertiesFile> settingsFile()
 {
-    auto& s = state();
-    const juce::ScopedLock sl (s.lock);
-
-    if (s.file == nullptr)
-    {
-        const auto file = s.overrideFile != juce::File() ? s.overrideFile : defaultSettingsFile();
-        s.file = std::make_shared<juce::PropertiesFile> (file, settingsOptions());
-    }
-
-    if (! s.releaserCreated && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-    {
-        new Releaser();
-        s.releaserCreated = true;
-    }
-
-    return s.file;
+    auto object = sharedObject();
+    return { object, &object->properties };
 }
 
 void setSettingsOverride (const juce::File& file)
 {
-    std::shared_ptr<juce::PropertiesFile> released;
+    std::shared_ptr<SettingsObject> released;
     auto& s = state();
     const juce::ScopedLock sl (s.lock);
-    released = std::move (s.file);
+    released = std::move (s.object);
     s.overrideFile = file;
+}
+
+void readSettings (const std::function<void (const juce::PropertiesFile&)>& read)
+{
+    const auto object = sharedObject();
+    const juce::ScopedLock sl (object->properties.getLock());
+    const juce::InterProcessLock::ScopedLockType crossProcess (processLock());
+
+    catchUpWithDisk (*object);
+    read (object->properties);
 }
 
 void changeSettings (const std::function<void (juce::PropertiesFile&)>& change)
 {
-    const auto file = settingsFile();
-    const juce::ScopedLock sl (file->getLock());
+    const auto object = sharedObject();
+    const juce::ScopedLock sl (object->properties.getLock());
     const juce::InterProcessLock::ScopedLockType crossProcess (processLock());
 
-    file->reload();
-    change (*file);
-    file->saveIfNeeded();
+    catchUpWithDisk (*object);
+    change (object->properties);
+
+    if (object->properties.saveIfNeeded())
+        object->seen = tarn::compat::versionOf (object->properties.getFile());
 }
 
 void storeValue (const juce::String& key, const juce::var& value)

@@ -24,6 +24,9 @@ juce::File settingsFolder();
 // current object, if any, is released first.
 void setSettingsOverride (const juce::File& file);
 
+// Reads values as the file on disk now holds them (another process may have saved).
+void readSettings (const std::function<void (const juce::PropertiesFile&)>& read);
+
 // Changes values under the inter-process lock, on values freshly read from disk, and
 // saves before returning: another plug-in process's change just written is kept.
 void changeSettings (const std::function<void (juce::PropertiesFile&)>& change);

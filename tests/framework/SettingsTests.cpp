@@ -128,3 +128,15 @@ TEST_F (SettingsFile, AWriteKeepsWhatAnotherProcessJustSaved)
     EXPECT_EQ (storedText ("favourites"), "F:Vocal Glow");
     EXPECT_EQ (storedText ("checkForUpdates"), "0");
 }
+
+TEST_F (SettingsFile, AValueNotYetSavedIsKeptByTheNextWrite)
+{
+    settings::setTooltips (false);
+
+    // As after a failed save: the value is only in memory, the file is as we left it.
+    settings::settingsFile()->getAllProperties().set ("tooltips", "1");
+    settings::setCheckForUpdates (false);
+
+    EXPECT_TRUE (settings::getTooltips());
+    EXPECT_EQ (storedText ("tooltips"), "1") << "saved along with the next change";
+}
