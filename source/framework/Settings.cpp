@@ -3,6 +3,9 @@
 #include "compat/FileIdentity.h"
 #include "compat/UserFolders.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tarn::settings
 {
 namespace
@@ -16,13 +19,38 @@ juce::File defaultSettingsFile()
     return tarn::compat::userSettingsFile (folderName, applicationName, filenameSuffix);
 }
 
+juce::File lockFile()
+{
+    return defaultSettingsFile().getSiblingFile (".settings.lock");
+}
+
 // Serialises settings writes between plug-in processes of one user (hosts that run
 // plug-ins out of process). JUCE places a lock whose name is an absolute path at that
 // path, so the lock file sits in the user's own settings folder.
 juce::InterProcessLock& processLock()
 {
-    static juce::InterProcessLock lock (defaultSettingsFile().getSiblingFile (".settings.lock").getFullPathName());
+    static juce::InterProcessLock lock (lockFile().getFullPathName());
     return lock;
+}
+
+// JUCE takes the lock on a file it creates itself, and when two processes create the
+// settings folder at once one of them fails to, opens nothing and goes on unlocked. So
+// the folder and the file are made here first. The file is only opened when it is
+// missing: closing any descriptor of it would drop a lock this process holds.
+void prepareProcessLock()
+{
+    const auto file = lockFile();
+
+    if (file.existsAsFile())
+        return;
+
+    for (int attempt = 0; attempt < 3 && ! file.getParentDirectory().isDirectory(); ++attempt)
+        file.getParentDirectory().createDirectory();
+
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT, 0600);
+
+    if (descriptor >= 0)
+        ::close (descriptor);
 }
 
 // The settings object and the version of its file on disk that its values reflect.
@@ -76,8 +104,11 @@ std::shared_ptr<SettingsObject> sharedObject()
     const juce::ScopedLock sl (s.lock);
 
     if (s.object == nullptr)
+    {
+        prepareProcessLock();
         s.object = std::make_shared<SettingsObject> (s.overrideFile != juce::File() ? s.overrideFile
                                                                                    : defaultSettingsFile());
+    }
 
     if (! s.releaserCreated && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
@@ -139,6 +170,7 @@ void readSettings (const std::function<void (const juce::PropertiesFile&)>& read
 {
     const auto object = sharedObject();
     const juce::ScopedLock sl (object->properties.getLock());
+    prepareProcessLock();
     const juce::InterProcessLock::ScopedLockType crossProcess (processLock());
 
     catchUpWithDisk (*object);
@@ -149,6 +181,7 @@ void changeSettings (const std::function<void (juce::PropertiesFile&)>& change)
 {
     const auto object = sharedObject();
     const juce::ScopedLock sl (object->properties.getLock());
+    prepareProcessLock();
     const juce::InterProcessLock::ScopedLockType crossProcess (processLock());
 
     catchUpWithDisk (*object);
