@@ -1,7 +1,8 @@
 #include "Trash.h"
 
+#include "FileIdentity.h"
+
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,8 +112,7 @@ bool moveToTrash (const juce::File& file)
 
         const auto target = filesFolder.getChildFile (name);
 
-        if (! target.exists()
-            && std::rename (file.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0)
+        if (renameWithoutReplacing (file, target))
             return true;
 
         info.deleteFile();
