@@ -19,7 +19,7 @@ const juce::Image* find (const std::map<juce::String, juce::Image>& images, cons
 }
 } // namespace
 
-juce::Image ContactSheet::panel (const Layout& layout, const juce::Image& photo, float scale,
+juce::Image ContactSheet::panel (const Layout& layout, const Fonts& fonts, const juce::Image& photo, float scale,
                                  const std::map<juce::String, juce::Image>& strips,
                                  const std::map<juce::String, juce::Image>& shadows)
 {
@@ -46,6 +46,34 @@ juce::Image ContactSheet::panel (const Layout& layout, const juce::Image& photo,
         {
             g.drawImage (frameOf (*strip, part.frames, 1), part.box.toFloat());
         }
+    }
+
+    // The needle and read-outs, drawn the way the panel draws them over the art.
+    const auto& vu = layout.vu;
+    const auto angle = juce::degreesToRadians (vu.angleForDb (-3.0f));
+    const auto p = vu.pivot;
+    const juce::Point<float> tip (p.x + std::sin (angle) * vu.length, p.y - std::cos (angle) * vu.length);
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 46));
+    g.drawLine (p.x - 1.5f, p.y + 1.8f, tip.x - 1.5f, tip.y + 1.8f, 1.6f);
+    g.setColour (juce::Colour (0xff141210));
+    g.drawLine (p.x, p.y, tip.x, tip.y, 1.2f);
+    g.fillEllipse (p.x - 3.4f, p.y - 3.4f, 6.8f, 6.8f);
+
+    g.setColour (colours::orange);
+    g.setFont (fonts.font (Fonts::condensedBold, 13.0f * 1.05f * 1.2f, 0.08f));
+    g.drawText ("0.35  %", layout.thdBox, juce::Justification::centred, true);
+    g.setFont (fonts.font (Fonts::condensedBold, 12.0f * 1.05f * 1.2f, 0.08f));
+    g.drawText ("07", layout.chanBox, juce::Justification::centred, true);
+
+    // The drawer chevron, open.
+    if (! layout.advancedKey.isEmpty())
+    {
+        const auto cx = layout.advancedKey.getRight() - 18.0f;
+        const auto cy = layout.advancedKey.getCentreY();
+        juce::Path chevron;
+        chevron.addTriangle (cx - 4.5f, cy + 2.5f, cx + 4.5f, cy + 2.5f, cx, cy - 3.0f);
+        g.setColour (colours::espresso);
+        g.fillPath (chevron);
     }
 
     return sheet;

@@ -11,8 +11,9 @@ namespace assetgen
 struct ContactSheet
 {
     // The photograph with every knob (at frame 64, over its shadow) and every lamp lit, all
-    // images of one scale (1 or 2) drawn where the panel draws them.
-    static juce::Image panel (const Layout& layout, const juce::Image& photo, float scale,
+    // images of one scale (1 or 2) drawn where the panel draws them, with the VU needle at
+    // -3 dB and sample read-outs as the panel draws them.
+    static juce::Image panel (const Layout& layout, const Fonts& fonts, const juce::Image& photo, float scale,
                               const std::map<juce::String, juce::Image>& strips,
                               const std::map<juce::String, juce::Image>& shadows);
 

@@ -182,7 +182,7 @@ int main (int argc, char* argv[])
             const auto scale = two ? 2.0f : 1.0f;
             const auto panelName = two ? "panel-all-lamps-lit-2x.png" : "panel-all-lamps-lit.png";
 
-            if (! assetgen::writePng (assetgen::ContactSheet::panel (layout, decoded, scale, strips[two], shadows[two]),
+            if (! assetgen::writePng (assetgen::ContactSheet::panel (layout, fonts, decoded, scale, strips[two], shadows[two]),
                                       sheets.getChildFile (panelName)))
                 ok = false;
         }

@@ -528,9 +528,9 @@ void PanelArt::drawAdvancedKey (juce::Graphics& g) const
     g.setColour (juce::Colours::white.withAlpha (0.4f));
     g.drawLine (face.getX() + 3.0f, face.getY() + 0.7f, face.getRight() - 3.0f, face.getY() + 0.7f, 0.8f);
 
-    g.setFont (fonts.font (Fonts::condensedBold, 11.0f, 0.22f));
+    g.setFont (fonts.font (Fonts::condensedBold, 11.0f, 0.18f));
     g.setColour (colours::espresso);
-    g.drawText ("ADVANCED", face.withTrimmedRight (22.0f).withTrimmedLeft (6.0f), juce::Justification::centred, false);
+    g.drawText ("ADVANCED", face.withTrimmedRight (32.0f).withTrimmedLeft (4.0f), juce::Justification::centred, false);
 
     // Divider before the chevron the panel draws.
     g.setColour (colours::espresso.withAlpha (0.3f));
