@@ -39,6 +39,9 @@ public:
 
     const void* extension (const char* id) const noexcept;
 
+    // The wrapped processor, for the wrapper's own tests.
+    juce::AudioProcessor* audioProcessor() noexcept { return processor.get(); }
+
     // params
     uint32_t paramCount() const noexcept;
     bool paramInfo (uint32_t index, clap_param_info_t* info) const noexcept;

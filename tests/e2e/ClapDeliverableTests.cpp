@@ -147,6 +147,70 @@ TEST (ClapDeliverable, AutomationAndFlushReachTheParametersClampedToRange)
     EXPECT_TRUE (plugin->takeOutputEvents().empty());
 }
 
+TEST (ClapDeliverable, AutomationLandsAtItsSampleInsideTheBlock)
+{
+    // One instance gets a change 128 samples into its second block; another gets the same
+    // change at the start of a block cut at that sample; a third gets none.
+    std::vector<std::unique_ptr<ClapHost>> plugins;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        plugins.push_back (loadClap());
+        ASSERT_NE (plugins.back(), nullptr);
+        plugins.back()->flush ({ ClapHost::paramValue (clap::paramIdFor ("driftAuto"), 0.0),
+                                 ClapHost::paramValue (clap::paramIdFor ("driftChan"), 1.0) });
+        ASSERT_TRUE (plugins.back()->activate (48000.0, 256));
+    }
+
+    const auto change = ClapHost::paramValue (clap::paramIdFor ("output"), 12.0);
+    std::vector<juce::AudioBuffer<float>> outputs;
+    const std::vector<std::vector<std::pair<int, int>>> cuts {
+        { { 0, 256 }, { 256, 256 } },
+        { { 0, 256 }, { 256, 128 }, { 384, 128 } },
+        { { 0, 256 }, { 256, 256 } },
+    };
+    const int changeAt[] = { 384, 384, -1 };
+
+    for (size_t p = 0; p < plugins.size(); ++p)
+    {
+        juce::AudioBuffer<float> audio (2, 512);
+
+        for (int i = 0; i < 512; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                audio.setSample (channel, i, 0.2f * std::sin (0.03f * (float) i));
+
+        for (const auto& [start, length] : cuts[p])
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, length);
+            std::vector<std::pair<uint32_t, clap_event_param_value_t>> events;
+
+            if (changeAt[p] >= start && changeAt[p] < start + length)
+                events.emplace_back ((uint32_t) (changeAt[p] - start), change);
+
+            ASSERT_TRUE (plugins[p]->process (block, events));
+        }
+
+        outputs.push_back (std::move (audio));
+    }
+
+    float splitDifference = 0.0f, changeEffect = 0.0f, beforeChange = 0.0f;
+
+    for (int i = 0; i < 512; ++i)
+    {
+        splitDifference = std::max (splitDifference, std::abs (outputs[0].getSample (0, i) - outputs[1].getSample (0, i)));
+        const auto effect = std::abs (outputs[0].getSample (0, i) - outputs[2].getSample (0, i));
+
+        if (i < 384)
+            beforeChange = std::max (beforeChange, effect);
+        else
+            changeEffect = std::max (changeEffect, effect);
+    }
+
+    EXPECT_LE (splitDifference, 1.0e-6f);
+    EXPECT_LE (beforeChange, 1.0e-6f);
+    EXPECT_GT (changeEffect, 0.01f);
+}
+
 TEST (ClapDeliverable, OversamplingChangeWhileActiveRestartsWithTheNewLatency)
 {
     auto plugin = loadClap();

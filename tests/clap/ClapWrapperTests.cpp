@@ -1,0 +1,383 @@
+// The CLAP wrapper inside this test program, driven by a small fake host: what reaches
+// the host and when, and what the audio thread does (no locks, no allocations).
+#include "AudioThreadWatch.h"
+#include "clap/ClapAbi.h"
+#include "clap/ClapPlugin.h"
+#include "clap/ParamIds.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <thread>
+#include <vector>
+
+extern "C" const clap_plugin_entry_t clap_entry;
+
+namespace solvane::test
+{
+namespace
+{
+struct FakeHost
+{
+    clap_host_t record {};
+    std::thread::id mainThread = std::this_thread::get_id();
+    bool inAudio = false;
+    bool flushRequested = false, restartRequested = false, latencyChanged = false;
+    int rescans = 0;
+
+    FakeHost()
+    {
+        record.clap_version = CLAP_VERSION_INIT;
+        record.host_data = this;
+        record.name = "fake";
+        record.vendor = "";
+        record.url = "";
+        record.version = "1";
+        record.get_extension = getExtension;
+        record.request_restart = [] (const clap_host_t* h) { self (h).restartRequested = true; };
+        record.request_process = [] (const clap_host_t*) {};
+        record.request_callback = [] (const clap_host_t*) {};
+    }
+
+    static FakeHost& self (const clap_host_t* h) { return *static_cast<FakeHost*> (h->host_data); }
+
+    static const void* getExtension (const clap_host_t*, const char* id)
+    {
+        static const clap_host_params_t params {
+            [] (const clap_host_t* h, clap_param_rescan_flags) { ++self (h).rescans; },
+            [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
+            [] (const clap_host_t* h) { self (h).flushRequested = true; }
+        };
+        static const clap_host_latency_t latency { [] (const clap_host_t* h) { self (h).latencyChanged = true; } };
+        static const clap_host_thread_check_t threadCheck {
+            [] (const clap_host_t* h) { return std::this_thread::get_id() == self (h).mainThread && ! self (h).inAudio; },
+            [] (const clap_host_t* h) { return self (h).inAudio; }
+        };
+        static const clap_host_timer_support_t timers {
+            [] (const clap_host_t*, uint32_t, clap_id* id) { *id = 7; return true; },
+            [] (const clap_host_t*, clap_id) { return true; }
+        };
+
+        const std::string name (id);
+
+        if (name == CLAP_EXT_PARAMS)        return &params;
+        if (name == CLAP_EXT_LATENCY)       return &latency;
+        if (name == CLAP_EXT_THREAD_CHECK)  return &threadCheck;
+        if (name == CLAP_EXT_TIMER_SUPPORT) return &timers;
+
+        return nullptr;
+    }
+};
+
+struct EventList
+{
+    std::vector<clap_event_param_value_t> values;
+    std::vector<clap_event_midi_t> midi;
+    std::vector<const clap_event_header_t*> sorted;
+    clap_input_events_t in { this, size, get };
+
+    static uint32_t size (const clap_input_events_t* l) { return (uint32_t) static_cast<const EventList*> (l->ctx)->sorted.size(); }
+    static const clap_event_header_t* get (const clap_input_events_t* l, uint32_t i) { return static_cast<const EventList*> (l->ctx)->sorted[i]; }
+
+    void addValue (const char* id, double value, uint32_t time)
+    {
+        clap_event_param_value_t e {};
+        e.header = { sizeof (e), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+        e.param_id = clap::paramIdFor (id);
+        e.note_id = -1;
+        e.port_index = e.channel = e.key = -1;
+        e.value = value;
+        values.push_back (e);
+    }
+
+    void addController (uint8_t controller, uint8_t value, uint32_t time)
+    {
+        clap_event_midi_t e {};
+        e.header = { sizeof (e), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0 };
+        e.data[0] = 0xb0;
+        e.data[1] = controller;
+        e.data[2] = value;
+        midi.push_back (e);
+    }
+
+    // Call once everything is added: CLAP wants the list sorted by time.
+    void seal()
+    {
+        sorted.clear();
+
+        for (auto& e : values) sorted.push_back (&e.header);
+        for (auto& e : midi) sorted.push_back (&e.header);
+
+        std::stable_sort (sorted.begin(), sorted.end(), [] (auto* a, auto* b) { return a->time < b->time; });
+    }
+};
+
+struct OutputList
+{
+    std::vector<std::pair<uint16_t, clap_event_param_value_t>> events;
+    clap_output_events_t out { this, tryPush };
+
+    static bool tryPush (const clap_output_events_t* l, const clap_event_header_t* h)
+    {
+        clap_event_param_value_t copy {};
+        std::memcpy (&copy, h, std::min<size_t> (h->size, sizeof (copy)));
+        static_cast<OutputList*> (l->ctx)->events.emplace_back (h->type, copy);
+        return true;
+    }
+};
+
+class ClapWrapper : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (clap_entry.init ("/tmp/SOLVANE.clap"));
+        const auto* factory = static_cast<const clap_plugin_factory_t*> (clap_entry.get_factory (CLAP_PLUGIN_FACTORY_ID));
+        ASSERT_NE (factory, nullptr);
+        plugin = factory->create_plugin (factory, &host.record, "com.tarndsp.solvane");
+        ASSERT_NE (plugin, nullptr);
+        ASSERT_TRUE (plugin->init (plugin));
+        params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+        processor = clap::ClapPlugin::from (plugin)->audioProcessor();
+    }
+
+    void TearDown() override
+    {
+        if (plugin != nullptr)
+        {
+            if (active)
+                plugin->deactivate (plugin);
+
+            plugin->destroy (plugin);
+        }
+
+        clap_entry.deinit();
+    }
+
+    void activate (uint32_t block = 256)
+    {
+        ASSERT_TRUE (plugin->activate (plugin, 48000.0, 1, block));
+        active = true;
+        host.inAudio = true;
+        ASSERT_TRUE (plugin->start_processing (plugin));
+        host.inAudio = false;
+    }
+
+    clap_process_status process (juce::AudioBuffer<float>& buffer, EventList& events, OutputList& out)
+    {
+        clap_audio_buffer_t audio {};
+        audio.data32 = const_cast<float**> (buffer.getArrayOfWritePointers());
+        audio.channel_count = (uint32_t) buffer.getNumChannels();
+
+        clap_process_t p {};
+        p.steady_time = -1;
+        p.frames_count = (uint32_t) buffer.getNumSamples();
+        p.audio_inputs = &audio;
+        p.audio_outputs = &audio;
+        p.audio_inputs_count = 1;
+        p.audio_outputs_count = 1;
+        p.in_events = &events.in;
+        p.out_events = &out.out;
+
+        host.inAudio = true;
+        const auto status = plugin->process (plugin, &p);
+        host.inAudio = false;
+        return status;
+    }
+
+    // What the host's timer does: JUCE's messages, then the wrapper's main-thread work.
+    void runTimers (int times = 5)
+    {
+        const auto* timers = static_cast<const clap_plugin_timer_support_t*> (plugin->get_extension (plugin, CLAP_EXT_TIMER_SUPPORT));
+
+        for (int i = 0; i < times; ++i)
+        {
+            juce::Thread::sleep (25);
+            timers->on_timer (plugin, 7);
+        }
+    }
+
+    juce::RangedAudioParameter* parameter (const char* id)
+    {
+        for (auto* p : processor->getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() == id)
+                return ranged;
+
+        return nullptr;
+    }
+
+    FakeHost host;
+    const clap_plugin_t* plugin = nullptr;
+    const clap_plugin_params_t* params = nullptr;
+    juce::AudioProcessor* processor = nullptr;
+    bool active = false;
+};
+
+TEST_F (ClapWrapper, EditorChangesReachTheHostAsOneGestureWithPlainValues)
+{
+    auto* gain = parameter ("gain");
+    ASSERT_NE (gain, nullptr);
+
+    gain->beginChangeGesture();
+    gain->setValueNotifyingHost (gain->convertTo0to1 (7.0f));
+    gain->endChangeGesture();
+    EXPECT_TRUE (host.flushRequested);
+
+    EventList none;
+    OutputList out;
+    params->flush (plugin, &none.in, &out.out);
+
+    ASSERT_EQ (out.events.size(), 3u);
+    EXPECT_EQ (out.events[0].first, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ (out.events[1].first, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ (out.events[1].second.param_id, clap::paramIdFor ("gain"));
+    EXPECT_EQ (out.events[1].second.value, 7.0);
+    EXPECT_EQ (out.events[2].first, CLAP_EVENT_PARAM_GESTURE_END);
+
+    // While active the next block carries them.
+    activate();
+    gain->beginChangeGesture();
+    gain->setValueNotifyingHost (gain->convertTo0to1 (3.0f));
+    gain->endChangeGesture();
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    EventList events;
+    events.seal();
+    OutputList during;
+    process (buffer, events, during);
+    ASSERT_EQ (during.events.size(), 3u);
+    EXPECT_EQ (during.events[1].second.value, 3.0);
+}
+
+TEST_F (ClapWrapper, HostValuesReachJuceListenersOnTheMainThreadAndAreNotEchoed)
+{
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<std::thread::id> threads;
+        void parameterValueChanged (int, float) override { threads.push_back (std::this_thread::get_id()); }
+        void parameterGestureChanged (int, bool) override {}
+    } recorder;
+
+    auto* mix = parameter ("mix");
+    ASSERT_NE (mix, nullptr);
+    mix->addListener (&recorder);
+    activate();
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    EventList events;
+    events.addValue ("mix", 25.0, 128);
+    events.seal();
+    OutputList out;
+    process (buffer, events, out);
+
+    double value = 0.0;
+    ASSERT_TRUE (params->get_value (plugin, clap::paramIdFor ("mix"), &value));
+    EXPECT_EQ (value, 25.0);
+    EXPECT_TRUE (recorder.threads.empty());
+
+    runTimers (1);
+    ASSERT_EQ (recorder.threads.size(), 1u);
+    EXPECT_EQ (recorder.threads[0], host.mainThread);
+    EXPECT_FLOAT_EQ (mix->convertFrom0to1 (mix->getValue()), 25.0f);
+
+    EventList none;
+    none.seal();
+    OutputList after;
+    process (buffer, none, after);
+    EXPECT_TRUE (after.events.empty());
+    EXPECT_FALSE (host.flushRequested);
+    mix->removeListener (&recorder);
+}
+
+TEST (AudioThreadWatchSelfCheck, SeesAllocationsAndLocksOfTheWatchedThreadOnly)
+{
+    AudioThreadWatch::resetCounts();
+    {
+        const AudioThreadWatch watch;
+        juce::HeapBlock<char> block (100);
+        auto text = std::make_unique<std::string> (200, 'x');
+        const juce::CriticalSection section;
+        const juce::ScopedLock lock (section);
+        std::thread ([] { const juce::CriticalSection other; const juce::ScopedLock l (other); std::vector<int> v (9); }).join();
+    }
+
+    // The heap block and the string at least; the other thread's lock is not counted.
+    EXPECT_GE (AudioThreadWatch::allocations(), 2);
+    EXPECT_EQ (AudioThreadWatch::locks(), 1);
+    AudioThreadWatch::resetCounts();
+}
+
+TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
+{
+    activate (512);
+    juce::AudioBuffer<float> buffer (2, 512);
+
+    // The first block warms up whatever is lazily prepared; the watch covers the rest.
+    for (int block = 0; block < 24; ++block)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (channel, i, 0.3f * std::sin (0.05f * (float) (block * 512 + i)));
+
+        EventList events;
+        events.addValue ("gain", (double) (block % 11), 17);
+        events.addValue ("trim", -5.0 + block * 0.4, 100);
+        events.addValue ("voice", (double) (block % 3), 300);
+        events.addValue ("os", (double) (block % 3), 0);
+        events.addValue ("bypass", block % 5 == 4 ? 1.0 : 0.0, 511);
+        events.addController ((uint8_t) (block % 120), 64, 40);
+        events.seal();
+        OutputList out;
+
+        if (block == 0)
+        {
+            process (buffer, events, out);
+            AudioThreadWatch::resetCounts();
+            continue;
+        }
+
+        const AudioThreadWatch watch;
+        ASSERT_EQ (process (buffer, events, out), CLAP_PROCESS_CONTINUE);
+    }
+
+    EXPECT_EQ (AudioThreadWatch::allocations(), 0);
+    EXPECT_EQ (AudioThreadWatch::locks(), 0);
+}
+
+TEST_F (ClapWrapper, LatencyChangesWhileActiveAskForARestartFromTheMainThread)
+{
+    activate();
+    host.restartRequested = false;
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    EventList events;
+    events.addValue ("os", 2.0, 0);
+    events.seal();
+    OutputList out;
+    process (buffer, events, out);
+    EXPECT_FALSE (host.restartRequested);
+
+    runTimers();
+    EXPECT_TRUE (host.restartRequested);
+
+    const auto* latency = static_cast<const clap_plugin_latency_t*> (plugin->get_extension (plugin, CLAP_EXT_LATENCY));
+    EXPECT_EQ (latency->get (plugin), 49u);
+
+    plugin->stop_processing (plugin);
+    plugin->deactivate (plugin);
+    active = false;
+    EXPECT_FALSE (host.latencyChanged);
+    activate();
+    EXPECT_EQ (latency->get (plugin), 61u);
+
+    // Inactive, the host is told directly.
+    plugin->deactivate (plugin);
+    active = false;
+    processor->setLatencySamples (5);
+    EXPECT_TRUE (host.latencyChanged);
+}
+} // namespace
+} // namespace solvane::test
