@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -209,30 +210,69 @@ TEST (OutputStageTest, NoiseStaysSilentWithoutInputAndFadesInWithIt)
     }
 }
 
-TEST (OutputStageTest, MatchSettlesTheKWeightedOutputAtTheInputLevel)
+TEST (OutputStageTest, AutoLevelSettlesTheKWeightedOutputWhereItAims)
 {
-    for (int voice = 0; voice < 3; ++voice)
+    // Match lands on the input level; Follow keeps 30 % of the drive (0.3 x 20 dB = +6 dB).
+    struct Case
     {
-        DspEngine engine;
-        engine.prepare (48000.0, 512);
-        auto p = driven (30.0f);
-        p.voice = voice;
-        p.autoLevel = 1;
+        int autoLevel;
+        float driveDb, compensationDb;
+        double expectedDb;
+    };
 
-        Stereo in = noise (48000 * 4, 0.05f, 3u);
-        const auto tone = sine (48000 * 4, 150.0, 48000.0, 0.05f, 0.04f);
+    const Case cases[] = { { 1, 30.0f, -30.0f, 0.0 }, { 2, 20.0f, -14.0f, 6.0 } };
 
-        for (size_t i = 0; i < in.left.size(); ++i)
+    for (const auto& c : cases)
+    {
+        for (int voice = 0; voice < 3; ++voice)
         {
-            in.left[i] += tone.left[i];
-            in.right[i] += tone.right[i];
-        }
+            DspEngine engine;
+            engine.prepare (48000.0, 512);
+            auto p = driven (c.driveDb);
+            p.compensationDb = c.compensationDb;
+            p.voice = voice;
+            p.autoLevel = c.autoLevel;
+            p.clip = false;
 
-        const auto out = run (engine, p, in, 512);
-        const auto inDb = 10.0 * std::log10 (kWeightedPower (in, 48000.0, 48000));
-        const auto outDb = 10.0 * std::log10 (kWeightedPower (out, 48000.0, 48000));
-        EXPECT_NEAR (outDb, inDb, 0.5) << "voice " << voice;
+            Stereo in = noise (48000 * 4, 0.05f, 3u);
+            const auto tone = sine (48000 * 4, 150.0, 48000.0, 0.05f, 0.04f);
+
+            for (size_t i = 0; i < in.left.size(); ++i)
+            {
+                in.left[i] += tone.left[i];
+                in.right[i] += tone.right[i];
+            }
+
+            const auto out = run (engine, p, in, 512);
+            const auto inDb = 10.0 * std::log10 (kWeightedPower (in, 48000.0, 48000));
+            const auto outDb = 10.0 * std::log10 (kWeightedPower (out, 48000.0, 48000));
+            EXPECT_NEAR (outDb - inDb, c.expectedDb, 0.5) << "auto level " << c.autoLevel << " voice " << voice;
+        }
     }
+}
+
+TEST (OutputStageTest, DeltaOfAnAlmostLinearSettingIsCloseToSilence)
+{
+    DspEngine engine;
+    engine.prepare (48000.0, 256);
+    auto p = driven (-20.0f);
+    p.voice = 0;
+    p.delta = true;
+
+    const auto in = sine (48000, 1000.0, 48000.0, 0.25f, 0.2f);
+    const auto out = run (engine, p, in);
+    double inPower = 0.0, outPower = 0.0;
+
+    for (int i = 24000; i < 48000; ++i)
+    {
+        inPower += (double) in.left[(size_t) i] * in.left[(size_t) i];
+        outPower += (double) out.left[(size_t) i] * out.left[(size_t) i];
+    }
+
+    // Only the voicing EQ's small colour remains.
+    const auto deltaDb = 10.0 * std::log10 (outPower / inPower);
+    std::printf ("delta of a linear setting: %.1f dB below the input\n", -deltaDb);
+    EXPECT_LT (deltaDb, -30.0);
 }
 
 TEST (OutputStageTest, MidModeWithLeftOnlyInputPassesTheSideDry)
