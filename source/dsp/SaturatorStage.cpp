@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
@@ -353,14 +355,89 @@ void SaturatorStage::processBlock (int channel, float* samples, int count) noexc
         samples[i] = y[i] * toOutput;
 }
 
+namespace
+{
+// One section for both channels at once (left in lane 0, right in lane 1): the same
+// arithmetic, in the same order, as BiquadState::process.
+struct PairSection
+{
+    __m128 b0, b1, b2, a1, a2, s1, s2;
+
+    __m128 process (__m128 x) noexcept
+    {
+        const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
+        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
+        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
+        return y;
+    }
+};
+
+inline __m128 pair (float left, float right) noexcept
+{
+    return _mm_setr_ps (left, right, 0.0f, 0.0f);
+}
+
+inline float lane (__m128 v, int index) noexcept
+{
+    alignas (16) float lanes[4];
+    _mm_store_ps (lanes, v);
+    return lanes[index];
+}
+
+template <int sections>
+void runVoicing (PairSection* s, __m128& dcInput, __m128& dcOutput, __m128 dcCoeff,
+                 float* left, float* right, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        auto v = pair (left[i], right[i]);
+
+        for (int k = 0; k < sections; ++k)
+            v = s[k].process (v);
+
+        const auto z = _mm_add_ps (_mm_sub_ps (v, dcInput), _mm_mul_ps (dcCoeff, dcOutput));
+        dcInput = v;
+        dcOutput = z;
+        left[i] = _mm_cvtss_f32 (z);
+        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+}
+} // namespace
+
 void SaturatorStage::voicingBlock (float* left, float* right, int count) noexcept
 {
+    // The voicing is a chain of recursions per channel; running both channels side by side
+    // in one register halves the work of the per-sample path.
     auto& l = channels[0];
     auto& r = channels[1];
+    PairSection sections[3];
 
-    for (auto i = 0; i < count; ++i)
+    for (int k = 0; k < voicingCount; ++k)
     {
-        left[i] = voice (l, left[i]);
-        right[i] = voice (r, right[i]);
+        const auto& c = voicing[(size_t) k];
+        const auto& sl = l.voicingStates[(size_t) k];
+        const auto& sr = r.voicingStates[(size_t) k];
+        sections[k] = { _mm_set1_ps (c.b0), _mm_set1_ps (c.b1), _mm_set1_ps (c.b2), _mm_set1_ps (c.a1), _mm_set1_ps (c.a2),
+                        pair (sl.s1, sr.s1), pair (sl.s2, sr.s2) };
     }
+
+    auto dcInput = pair (l.dcInput, r.dcInput);
+    auto dcOutput = pair (l.dcOutput, r.dcOutput);
+    const auto dc = _mm_set1_ps (dcCoeff);
+
+    if (voicingCount == 3)
+        runVoicing<3> (sections, dcInput, dcOutput, dc, left, right, count);
+    else
+        runVoicing<2> (sections, dcInput, dcOutput, dc, left, right, count);
+
+    for (int k = 0; k < voicingCount; ++k)
+    {
+        l.voicingStates[(size_t) k] = { lane (sections[k].s1, 0), lane (sections[k].s2, 0) };
+        r.voicingStates[(size_t) k] = { lane (sections[k].s1, 1), lane (sections[k].s2, 1) };
+    }
+
+    l.dcInput = lane (dcInput, 0);
+    r.dcInput = lane (dcInput, 1);
+    l.dcOutput = lane (dcOutput, 0);
+    r.dcOutput = lane (dcOutput, 1);
 }
