@@ -357,11 +357,10 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
 
     deliverMainThreadWork();
 
-    {
-        // The host rereads every value below; echoing each one as automation would be wrong.
-        const juce::ScopedValueSetter<int> quiet (echoSuppression, echoSuppression + 1);
-        processor->setStateInformation (data->getData(), (int) data->getSize());
-    }
+    // The host rereads every value below; echoing each one as automation would be wrong.
+    ++echoSuppression;
+    processor->setStateInformation (data->getData(), (int) data->getSize());
+    --echoSuppression;
 
     host.rescanParamValues();
     return true;
@@ -513,7 +512,7 @@ void ClapPlugin::queueForHost (uint16_t type, int processorIndex, float normalis
 
 void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
-    if (! host.isAudioThread() && echoSuppression > 0)
+    if (! host.isAudioThread() && echoSuppression.load() > 0)
         return;
 
     queueForHost (CLAP_EVENT_PARAM_VALUE, index, newValue);

@@ -109,7 +109,7 @@ private:
     bool activating = false;
     bool restartRequested = false;
     uint32_t activeLatency = 0;
-    int echoSuppression = 0;
+    std::atomic<int> echoSuppression { 0 };
     std::atomic<bool> latencyChangedOffMainThread { false };
 };
 } // namespace solvane::clap

@@ -23,6 +23,7 @@ struct FakeHost
     std::thread::id mainThread = std::this_thread::get_id();
     bool inAudio = false;
     bool flushRequested = false, restartRequested = false, latencyChanged = false;
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     int rescans = 0;
 
     FakeHost()
@@ -58,8 +59,17 @@ struct FakeHost
             [] (const clap_host_t*, clap_id) { return true; }
         };
 
+        static const clap_host_gui_t gui {
+            [] (const clap_host_t*) {},
+            [] (const clap_host_t* h, uint32_t width, uint32_t height) { self (h).resizeRequests.emplace_back (width, height); return true; },
+            [] (const clap_host_t*) { return false; },
+            [] (const clap_host_t*) { return false; },
+            [] (const clap_host_t*, bool) {}
+        };
+
         const std::string name (id);
 
+        if (name == CLAP_EXT_GUI)           return &gui;
         if (name == CLAP_EXT_PARAMS)        return &params;
         if (name == CLAP_EXT_LATENCY)       return &latency;
         if (name == CLAP_EXT_THREAD_CHECK)  return &threadCheck;
@@ -344,6 +354,25 @@ TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
 
     EXPECT_EQ (AudioThreadWatch::allocations(), 0);
     EXPECT_EQ (AudioThreadWatch::locks(), 0);
+}
+
+TEST_F (ClapWrapper, EditorResizingItselfAsksTheHostButHostSizesAreNotEchoed)
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    auto* editor = processor->getActiveEditor();
+    ASSERT_NE (editor, nullptr);
+
+    editor->setSize (editor->getWidth() + 20, editor->getHeight() + 10);
+    ASSERT_EQ (host.resizeRequests.size(), 1u);
+    EXPECT_EQ (host.resizeRequests[0].first, (uint32_t) editor->getWidth());
+    EXPECT_EQ (host.resizeRequests[0].second, (uint32_t) editor->getHeight());
+
+    gui->set_size (plugin, (uint32_t) editor->getWidth() + 5, (uint32_t) editor->getHeight());
+    EXPECT_EQ (host.resizeRequests.size(), 1u);
+
+    gui->destroy (plugin);
+    EXPECT_EQ (processor->getActiveEditor(), nullptr);
 }
 
 TEST_F (ClapWrapper, LatencyChangesWhileActiveAskForARestartFromTheMainThread)

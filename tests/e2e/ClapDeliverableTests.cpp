@@ -1,9 +1,11 @@
 // SOLVANE.clap through our minimal CLAP host: what only the CLAP build does.
 #include "ClapHost.h"
+#include "Screenshot.h"
 #include "clap/ParamIds.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace solvane::test
 {
@@ -287,6 +289,59 @@ TEST (ClapDeliverable, EmptyOrCorruptStateIsRefusedAndChangesNothing)
 
     EXPECT_EQ (valueOf (*plugin, "gain"), 9.0);
     EXPECT_TRUE (*plugin->saveState() == *before);
+}
+
+TEST (ClapDeliverable, EditorEmbedsInX11AndRefusesHostScaling)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under xvfb-run)";
+
+    host::ignoreXErrors();
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    const auto* gui = plugin->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    const auto* instance = &plugin->instance();
+
+    EXPECT_TRUE (gui->is_api_supported (instance, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->is_api_supported (instance, CLAP_WINDOW_API_X11, true));
+    EXPECT_FALSE (gui->is_api_supported (instance, CLAP_WINDOW_API_WAYLAND, false));
+    EXPECT_FALSE (gui->create (instance, CLAP_WINDOW_API_X11, true));
+
+    ASSERT_TRUE (gui->create (instance, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->set_scale (instance, 2.0));
+
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui->get_size (instance, &width, &height));
+    EXPECT_GT (width, 100u);
+    EXPECT_GT (height, 100u);
+
+    // A resizable editor takes the size it adjusted to; a fixed one refuses other sizes.
+    uint32_t w = width + 37, h = height + 11;
+    const auto adjusted = gui->adjust_size (instance, &w, &h);
+    EXPECT_EQ (gui->can_resize (instance), adjusted);
+    EXPECT_EQ (gui->set_size (instance, w, h), adjusted);
+
+    if (adjusted)
+    {
+        uint32_t nowWidth = 0, nowHeight = 0;
+        ASSERT_TRUE (gui->get_size (instance, &nowWidth, &nowHeight));
+        EXPECT_EQ (nowWidth, w);
+        EXPECT_EQ (nowHeight, h);
+    }
+
+    juce::Component parent;
+    parent.setBounds (0, 0, (int) width, (int) height);
+    parent.addToDesktop (0);
+    clap_window_t window {};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = (clap_xwnd) (juce::pointer_sized_uint) parent.getPeer()->getNativeHandle();
+    EXPECT_TRUE (gui->set_parent (instance, &window));
+    EXPECT_TRUE (gui->show (instance));
+    plugin->pump (100);
+    EXPECT_TRUE (gui->hide (instance));
+    gui->destroy (instance);
+    plugin->pump (50);
 }
 
 TEST (ClapDeliverable, OffersTheMonoLayoutsTheProcessorAccepts)

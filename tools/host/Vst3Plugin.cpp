@@ -153,9 +153,6 @@ public:
 
     void closeEditor() override
     {
-        if (editor != nullptr)
-            instance->editorBeingDeleted (editor.get());
-
         editor.reset();
     }
 
