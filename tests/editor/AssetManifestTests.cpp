@@ -397,7 +397,8 @@ TEST (AssetManifest, LitLampsAreBrighterAndLineUpWithThePhotograph)
 
 TEST (AssetManifest, GeneratorGivesTheSameBytesAgain)
 {
-    const auto out = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    // Under the test's own temporary HOME, so parallel test runs never share a folder.
+    const auto out = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                          .getNonexistentChildFile ("solvane-assets", "", false);
     juce::ChildProcess generator;
     const juce::StringArray command { SOLVANE_ASSETGEN_PATH, "--resources", SOLVANE_RESOURCES_DIR,
