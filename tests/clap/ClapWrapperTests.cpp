@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct FakeHost
     bool inAudio = false;
     bool flushRequested = false, restartRequested = false, latencyChanged = false;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+    bool offerTimers = true;
+    std::atomic<int> callbackRequests { 0 };
     int rescans = 0;
 
     FakeHost()
@@ -37,12 +40,12 @@ struct FakeHost
         record.get_extension = getExtension;
         record.request_restart = [] (const clap_host_t* h) { self (h).restartRequested = true; };
         record.request_process = [] (const clap_host_t*) {};
-        record.request_callback = [] (const clap_host_t*) {};
+        record.request_callback = [] (const clap_host_t* h) { ++self (h).callbackRequests; };
     }
 
     static FakeHost& self (const clap_host_t* h) { return *static_cast<FakeHost*> (h->host_data); }
 
-    static const void* getExtension (const clap_host_t*, const char* id)
+    static const void* getExtension (const clap_host_t* asking, const char* id)
     {
         static const clap_host_params_t params {
             [] (const clap_host_t* h, clap_param_rescan_flags) { ++self (h).rescans; },
@@ -73,7 +76,7 @@ struct FakeHost
         if (name == CLAP_EXT_PARAMS)        return &params;
         if (name == CLAP_EXT_LATENCY)       return &latency;
         if (name == CLAP_EXT_THREAD_CHECK)  return &threadCheck;
-        if (name == CLAP_EXT_TIMER_SUPPORT) return &timers;
+        if (name == CLAP_EXT_TIMER_SUPPORT) return self (asking).offerTimers ? &timers : nullptr;
 
         return nullptr;
     }
@@ -140,6 +143,11 @@ class ClapWrapper : public testing::Test
 {
 protected:
     void SetUp() override
+    {
+        create();
+    }
+
+    void create()
     {
         ASSERT_TRUE (clap_entry.init ("/tmp/SOLVANE.clap"));
         const auto* factory = static_cast<const clap_plugin_factory_t*> (clap_entry.get_factory (CLAP_PLUGIN_FACTORY_ID));
@@ -373,6 +381,40 @@ TEST_F (ClapWrapper, EditorResizingItselfAsksTheHostButHostSizesAreNotEchoed)
 
     gui->destroy (plugin);
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
+}
+
+class ClapWrapperWithoutHostTimers : public ClapWrapper
+{
+protected:
+    void SetUp() override
+    {
+        host.offerTimers = false;
+        create();
+    }
+};
+
+TEST_F (ClapWrapperWithoutHostTimers, AsksForMainThreadCallbacksToRunJuce)
+{
+    activate();
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    EventList events;
+    events.addValue ("os", 0.0, 0);
+    events.seal();
+    OutputList out;
+    process (buffer, events, out);
+
+    // The host calls back on its main thread whenever it was asked to.
+    for (int i = 0; i < 20 && ! host.restartRequested; ++i)
+    {
+        const auto asked = host.callbackRequests.exchange (0);
+        juce::Thread::sleep (20);
+
+        if (asked > 0)
+            plugin->on_main_thread (plugin);
+    }
+
+    EXPECT_TRUE (host.restartRequested);
 }
 
 TEST_F (ClapWrapper, LatencyChangesWhileActiveAskForARestartFromTheMainThread)
