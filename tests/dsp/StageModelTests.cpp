@@ -1,3 +1,4 @@
+#include "dsp/DspEngine.h"
 #include "dsp/Drift.h"
 #include "dsp/FastTanh.h"
 #include "dsp/SaturatorStage.h"
@@ -310,5 +311,48 @@ TEST (StageModelTest, AntiAliasingAtZeroLatencyFoldsBackLessThanThePlainCurve)
         std::printf ("kind %d: aliased share plain %.2f dB, anti-aliased %.2f dB\n",
                      kind, 10.0 * std::log10 (share[0]), 10.0 * std::log10 (share[1]));
         EXPECT_GT (gainDb, 6.0) << "kind " << kind;
+    }
+}
+
+TEST (StageModelTest, DistortionReadOutFollowsTheDrive)
+{
+    // The statistics of the running model reach the engine's read-out at every oversampling
+    // setting: clean when the curve is hardly bent, tens of percent when it is driven hard.
+    struct Case
+    {
+        float driveDb;
+        float minimumPercent, maximumPercent;
+    };
+
+    const Case cases[] = { { -40.0f, 0.05f, 1.0f }, { 30.0f, 10.0f, 100.0f } };
+
+    for (int os = 0; os <= 2; ++os)
+    {
+        for (const auto& c : cases)
+        {
+            DspEngine engine;
+            engine.prepare (48000.0, 256);
+            EngineParams p;
+            p.osIndex = os;
+            p.voice = SaturatorStage::hot;
+            p.character = 2;
+            p.driveDb = c.driveDb;
+            p.compensationDb = -c.driveDb;
+
+            std::vector<float> left (256), right (256);
+
+            for (int block = 0; block < 100; ++block)
+            {
+                for (int i = 0; i < 256; ++i)
+                    left[(size_t) i] = right[(size_t) i] = (float) (0.2 * std::sin (2.0 * pi * 440.0 * (block * 256 + i) / 48000.0));
+
+                engine.setParams (p);
+                engine.process (left.data(), right.data(), 256);
+            }
+
+            const auto percent = engine.thdPercent.load();
+            EXPECT_GE (percent, c.minimumPercent) << "os " << os << " drive " << c.driveDb;
+            EXPECT_LE (percent, c.maximumPercent) << "os " << os << " drive " << c.driveDb;
+        }
     }
 }
