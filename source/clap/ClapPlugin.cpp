@@ -237,8 +237,11 @@ clap_process_status ClapPlugin::process (const clap_process_t& process) noexcept
     if (! active)
         return CLAP_PROCESS_ERROR;
 
-    const auto hasAudio = process.audio_outputs_count > 0 && process.audio_outputs != nullptr
-                       && process.audio_outputs[0].data32 != nullptr && process.audio_outputs[0].channel_count > 0;
+    auto hasAudio = process.audio_outputs_count > 0 && process.audio_outputs != nullptr
+                 && process.audio_outputs[0].data32 != nullptr && process.audio_outputs[0].channel_count > 0;
+
+    for (uint32_t channel = 0; hasAudio && channel < std::min<uint32_t> (process.audio_outputs[0].channel_count, maximumChannels); ++channel)
+        hasAudio = process.audio_outputs[0].data32[channel] != nullptr;
 
     if (hasAudio)
         copyInputsToOutputs (process);

@@ -231,6 +231,12 @@ protected:
     bool active = false;
 };
 
+TEST_F (ClapWrapper, LeavesTheProcessorsWrapperTypeUndefined)
+{
+    // The system information names the format from it: "Undefined" reads as CLAP.
+    EXPECT_EQ (processor->wrapperType, juce::AudioProcessor::wrapperType_Undefined);
+}
+
 TEST_F (ClapWrapper, EditorChangesReachTheHostAsOneGestureWithPlainValues)
 {
     auto* gain = parameter ("gain");
