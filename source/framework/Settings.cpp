@@ -128,6 +128,20 @@ void catchUpWithDisk (SettingsObject& object)
     if (now != object.seen && object.properties.reload())
         object.seen = now;
 }
+
+// Runs the use on the shared object under its own lock and the inter-process lock, its
+// values caught up with what another process may have saved.
+template <typename Use>
+void withCurrentValues (Use&& use)
+{
+    const auto object = sharedObject();
+    const juce::ScopedLock sl (object->properties.getLock());
+    prepareProcessLock();
+    const juce::InterProcessLock::ScopedLockType crossProcess (processLock());
+
+    catchUpWithDisk (*object);
+    use (*object);
+}
 } // namespace
 
 juce::PropertiesFile::Options settingsOptions()
@@ -168,27 +182,18 @@ void setSettingsOverride (const juce::File& file)
 
 void readSettings (const std::function<void (const juce::PropertiesFile&)>& read)
 {
-    const auto object = sharedObject();
-    const juce::ScopedLock sl (object->properties.getLock());
-    prepareProcessLock();
-    const juce::InterProcessLock::ScopedLockType crossProcess (processLock());
-
-    catchUpWithDisk (*object);
-    read (object->properties);
+    withCurrentValues ([&] (SettingsObject& object) { read (object.properties); });
 }
 
 void changeSettings (const std::function<void (juce::PropertiesFile&)>& change)
 {
-    const auto object = sharedObject();
-    const juce::ScopedLock sl (object->properties.getLock());
-    prepareProcessLock();
-    const juce::InterProcessLock::ScopedLockType crossProcess (processLock());
+    withCurrentValues ([&] (SettingsObject& object)
+    {
+        change (object.properties);
 
-    catchUpWithDisk (*object);
-    change (object->properties);
-
-    if (object->properties.saveIfNeeded())
-        object->seen = tarn::compat::versionOf (object->properties.getFile());
+        if (object.properties.saveIfNeeded())
+            object.seen = tarn::compat::versionOf (object.properties.getFile());
+    });
 }
 
 void storeValue (const juce::String& key, const juce::var& value)
