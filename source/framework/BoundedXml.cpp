@@ -6,10 +6,12 @@ namespace vandrel
 {
 namespace
 {
-// Moves past the next occurrence of the marker; false when it never comes.
-bool skipPast (juce::String::CharPointerType& p, const char* marker)
+// Moves past the opener and then past the next occurrence of the marker, searching only
+// after the opener as the parser does ("<!-->" does not end the comment it starts); false
+// when the marker never comes.
+bool skipPast (juce::String::CharPointerType& p, int openerLength, const char* marker)
 {
-    const auto found = juce::CharacterFunctions::find (p, juce::CharPointer_ASCII (marker));
+    const auto found = juce::CharacterFunctions::find (p + openerLength, juce::CharPointer_ASCII (marker));
 
     if (found.isEmpty())
         return false;
@@ -34,21 +36,21 @@ bool isXmlWithinLimits (const juce::String& text, int maxDepth)
 
         if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<!--"), 4) == 0)
         {
-            if (! skipPast (p, "-->"))
+            if (! skipPast (p, 4, "-->"))
                 return true; // unterminated: the parser rejects it
             continue;
         }
 
         if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<![CDATA["), 9) == 0)
         {
-            if (! skipPast (p, "]]>"))
+            if (! skipPast (p, 9, "]]>"))
                 return true;
             continue;
         }
 
         if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<?"), 2) == 0)
         {
-            if (! skipPast (p, "?>"))
+            if (! skipPast (p, 2, "?>"))
                 return true;
             continue;
         }
@@ -62,6 +64,12 @@ bool isXmlWithinLimits (const juce::String& text, int maxDepth)
         for (++p; ! p.isEmpty(); ++p)
         {
             const auto c = *p;
+
+            // Well-formed XML never has "<" inside a tag, not even in a quoted value. The parser
+            // reads quotes only as attribute values, so a "<" after any other quote would start
+            // elements this reading never counts.
+            if (c == '<')
+                return false;
 
             if (quote != 0)
             {

@@ -137,6 +137,12 @@ TEST (PresetFile, ReadingRules)
     EXPECT_DOUBLE_EQ ((double) values->values["drift"], 2.5);
     EXPECT_DOUBLE_EQ ((double) values->values["unknown"], 7.0);
 
+    // Comments, instructions and a ">" inside a value are plain XML, not too deep.
+    const auto commented = readPresetFile (write ("c.solvane", "<?xml version=\"1.0\"?><!-- a <b> --><?x?>"
+                                                              "<SOLVANEPRESET presetName=\"a > b\" gain=\"6\"/>"));
+    ASSERT_TRUE (commented.has_value());
+    EXPECT_EQ (commented->name, "a > b");
+
     EXPECT_FALSE (readPresetFile (folder).has_value()) << "a folder is no preset";
     EXPECT_FALSE (readPresetFile (juce::File()).has_value());
 }
@@ -146,6 +152,8 @@ TEST (PresetFile, CorruptFilesAreRefusedAndLeftAlone)
     const auto folder = scratchFolder();
 
     const auto deep = juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000);
+    const auto opens = juce::String::repeatedString ("<a>", 100000);
+    const auto closes = juce::String::repeatedString ("</a>", 100000);
     const auto laughs = juce::String ("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"aaaaaaaaaa\">"
                                       "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                                       "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
@@ -161,6 +169,13 @@ TEST (PresetFile, CorruptFilesAreRefusedAndLeftAlone)
         { "wrong root", "<PROPERTIES gain=\"6.0\"/>" },
         { "not xml", "gain=6" },
         { "deep", "<SOLVANEPRESET>" + deep + "</SOLVANEPRESET>" },
+        // Nesting the parser reaches although a naive reading of the text sees none: elements
+        // hidden in a quote the parser does not take as a value, or behind closing tags the
+        // parser takes as part of a comment.
+        { "deep in a stray quote", "<SOLVANEPRESET><b \"" + opens + "\"/></SOLVANEPRESET>" },
+        { "deep after a quoted closing tag", "<SOLVANEPRESET><b></b \"" + opens + "\"></SOLVANEPRESET>" },
+        { "deep after a short comment", "<SOLVANEPRESET><!-->" + closes + "-->" + opens + "</SOLVANEPRESET>" },
+        { "deep after a short instruction", "<SOLVANEPRESET><?>" + closes + "?>" + opens + "</SOLVANEPRESET>" },
         { "entities", laughs },
     };
 
