@@ -166,7 +166,10 @@ void ClapPlugin::stopProcessing() noexcept
 
 void ClapPlugin::reset() noexcept
 {
-    processor->reset();
+    // Only an active instance has a prepared processor to reset; a host that asks earlier
+    // (even before init) gets nothing done rather than a crash.
+    if (active)
+        processor->reset();
 }
 
 void ClapPlugin::copyInputsToOutputs (const clap_process_t& process) noexcept

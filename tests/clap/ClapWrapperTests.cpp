@@ -231,6 +231,41 @@ protected:
     bool active = false;
 };
 
+TEST (ClapWrapperOutOfOrder, CallsBeforeInitOrActivationAreRefusedWithoutCrashing)
+{
+    FakeHost host;
+    ASSERT_TRUE (clap_entry.init ("/tmp/SOLVANE.clap"));
+    const auto* factory = static_cast<const clap_plugin_factory_t*> (clap_entry.get_factory (CLAP_PLUGIN_FACTORY_ID));
+    const auto* plugin = factory->create_plugin (factory, &host.record, "com.tarndsp.solvane");
+    ASSERT_NE (plugin, nullptr);
+
+    const auto* params = static_cast<const clap_plugin_params_t*> (plugin->get_extension (plugin, CLAP_EXT_PARAMS));
+    const auto* state = static_cast<const clap_plugin_state_t*> (plugin->get_extension (plugin, CLAP_EXT_STATE));
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    clap_process_t nothing {};
+
+    for (const auto initialised : { false, true })
+    {
+        plugin->reset (plugin);
+        EXPECT_FALSE (plugin->start_processing (plugin)) << initialised;
+        EXPECT_EQ (plugin->process (plugin, &nothing), CLAP_PROCESS_ERROR) << initialised;
+        plugin->stop_processing (plugin);
+        plugin->deactivate (plugin);
+
+        if (! initialised)
+        {
+            EXPECT_FALSE (plugin->activate (plugin, 48000.0, 1, 256));
+            EXPECT_EQ (params->count (plugin), 0u);
+            EXPECT_FALSE (state->save (plugin, nullptr));
+            EXPECT_FALSE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+            ASSERT_TRUE (plugin->init (plugin));
+        }
+    }
+
+    plugin->destroy (plugin);
+    clap_entry.deinit();
+}
+
 TEST_F (ClapWrapper, LeavesTheProcessorsWrapperTypeUndefined)
 {
     // The system information names the format from it: "Undefined" reads as CLAP.
