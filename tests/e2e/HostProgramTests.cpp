@@ -67,6 +67,9 @@ TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "nosuch=1" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "os=8x" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--state", notWav },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--rate", "fast" },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--block", "12.5" },
+        { "tone", scratch ("loud.wav").getFullPathName(), "--level", "loud" },
         { "frobnicate", clap },
     };
 

@@ -7,6 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace solvane::host
@@ -82,6 +84,20 @@ juce::File fileArgument (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
+// The whole text must be a number: JUCE's own parsing reads "abc" as 0 and "12x" as 12,
+// which would quietly turn a typing error into another setting.
+double numberArgument (const juce::String& option, const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    char* end = nullptr;
+    const auto value = std::strtod (trimmed.toRawUTF8(), &end);
+
+    if (trimmed.isEmpty() || end == nullptr || *end != '\0' || ! std::isfinite (value))
+        fail (option + " wants a number, got: " + text);
+
+    return value;
+}
+
 juce::MemoryBlock readStateFile (const juce::String& path)
 {
     juce::MemoryBlock data;
@@ -154,7 +170,7 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
 
     juce::StringArray settings;
     juce::String statePath;
-    double rate = 0.0;
+    std::optional<double> requestedRate;
     int block = 512;
 
     for (int i = 2; i < args.size(); ++i)
@@ -167,9 +183,12 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
         else if (option == "--state" && hasValue)
             statePath = args[++i];
         else if (option == "--rate" && hasValue)
-            rate = args[++i].getDoubleValue();
+            requestedRate = numberArgument (option, args[++i]);
         else if (option == "--block" && hasValue)
-            block = args[++i].getIntValue();
+        {
+            const auto value = numberArgument (option, args[++i]);
+            block = value == std::floor (value) && value >= 1.0 && value <= 65536.0 ? (int) value : 0;
+        }
         else
             fail ("unknown or incomplete option: " + option);
     }
@@ -185,8 +204,7 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples < 1)
         fail ("cannot read WAV input: " + args[0]);
 
-    if (rate == 0.0)
-        rate = reader->sampleRate;
+    const auto rate = requestedRate.value_or (reader->sampleRate);
 
     if (! (rate >= 8000.0 && rate <= 384000.0))
         fail ("--rate wants 8000 to 384000");
@@ -331,13 +349,13 @@ int tone (const juce::StringArray& args, std::ostream& out)
         const auto hasValue = i + 1 < args.size();
 
         if (option == "--seconds" && hasValue)
-            seconds = args[++i].getDoubleValue();
+            seconds = numberArgument (option, args[++i]);
         else if (option == "--rate" && hasValue)
-            rate = args[++i].getDoubleValue();
+            rate = numberArgument (option, args[++i]);
         else if (option == "--freq" && hasValue)
-            frequency = args[++i].getDoubleValue();
+            frequency = numberArgument (option, args[++i]);
         else if (option == "--level" && hasValue)
-            levelDb = args[++i].getDoubleValue();
+            levelDb = numberArgument (option, args[++i]);
         else
             fail ("unknown or incomplete option: " + option);
     }
