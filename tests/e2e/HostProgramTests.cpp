@@ -55,6 +55,7 @@ protected:
 TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
 {
     const juce::String clap = SOLVANE_CLAP_PATH;
+    const juce::String vst3 = SOLVANE_VST3_PATH;
     const juce::String notWav = scratch ("not.wav").getFullPathName();
     scratch ("not.wav").replaceWithText ("RIFF? no");
 
@@ -67,6 +68,7 @@ TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "nosuch=1" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "os=8x" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--state", notWav },
+        { "render", vst3, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--state", notWav },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--rate", "fast" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--block", "12.5" },
         { "tone", scratch ("loud.wav").getFullPathName(), "--level", "loud" },

@@ -133,7 +133,12 @@ public:
 
     bool setState (const juce::MemoryBlock& state) override
     {
-        if (state.isEmpty())
+        // JUCE's VST3 hosting silently ignores anything but a state it wrote itself (its
+        // "VST3PluginState" holding the component's part), so such data is refused here
+        // rather than reported as loaded.
+        const auto xml = state.isEmpty() ? nullptr : juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+
+        if (xml == nullptr || ! xml->hasTagName ("VST3PluginState") || xml->getChildByName ("IComponent") == nullptr)
             return false;
 
         instance->setStateInformation (state.getData(), (int) state.getSize());
