@@ -107,7 +107,7 @@ TEST (BothDeliverablesTogether, RenderTheSameSineTheSame)
 
         auto audio = sine (length, sampleRate);
         ASSERT_TRUE (plugin->prepare (sampleRate, 480));
-        ASSERT_TRUE (render (*plugin, audio, 480));
+        ASSERT_TRUE (host::processInBlocks (*plugin, audio, 480));
         plugin->release();
         outputs.push_back (std::move (audio));
     }

@@ -52,27 +52,4 @@ inline juce::AudioBuffer<float> sine (int length, double sampleRate)
 
     return audio;
 }
-
-// Renders in blocks of `block` samples, in place.
-inline bool render (host::HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block)
-{
-    juce::AudioBuffer<float> chunk (2, block);
-
-    for (int offset = 0; offset < audio.getNumSamples(); offset += block)
-    {
-        const auto n = std::min (block, audio.getNumSamples() - offset);
-        chunk.setSize (2, n, false, false, true);
-
-        for (int channel = 0; channel < 2; ++channel)
-            chunk.copyFrom (channel, 0, audio, channel, offset, n);
-
-        if (! plugin.process (chunk))
-            return false;
-
-        for (int channel = 0; channel < 2; ++channel)
-            audio.copyFrom (channel, offset, chunk, channel, 0, n);
-    }
-
-    return true;
-}
 } // namespace solvane::test

@@ -26,17 +26,6 @@ struct Failure : std::runtime_error
     throw Failure (reason.toStdString());
 }
 
-std::unique_ptr<HostedPlugin> open (const juce::String& path)
-{
-    juce::String error;
-    auto plugin = openPlugin (juce::File::getCurrentWorkingDirectory().getChildFile (path), error);
-
-    if (plugin == nullptr)
-        fail (error);
-
-    return plugin;
-}
-
 juce::String levelText (float level)
 {
     const auto db = juce::Decibels::gainToDecibels (level, -200.0f);
@@ -82,6 +71,17 @@ struct Levels
 juce::File fileArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+std::unique_ptr<HostedPlugin> open (const juce::String& path)
+{
+    juce::String error;
+    auto plugin = openPlugin (fileArgument (path), error);
+
+    if (plugin == nullptr)
+        fail (error);
+
+    return plugin;
 }
 
 // The whole text must be a number: JUCE's own parsing reads "abc" as 0 and "12x" as 12,
@@ -230,23 +230,10 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     if (! plugin.prepare (rate, block))
         fail ("the plug-in could not be prepared at " + juce::String (rate) + " Hz");
 
-    juce::AudioBuffer<float> chunk (2, block);
     const auto started = juce::Time::getHighResolutionTicks();
 
-    for (int offset = 0; offset < length; offset += block)
-    {
-        const auto n = std::min (block, length - offset);
-        chunk.setSize (2, n, false, false, true);
-
-        for (int channel = 0; channel < 2; ++channel)
-            chunk.copyFrom (channel, 0, audio, channel, offset, n);
-
-        if (! plugin.process (chunk))
-            fail ("the plug-in failed to process a block");
-
-        for (int channel = 0; channel < 2; ++channel)
-            audio.copyFrom (channel, offset, chunk, channel, 0, n);
-    }
+    if (! processInBlocks (plugin, audio, block))
+        fail ("the plug-in failed to process a block");
 
     const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
     const auto latency = plugin.latency();

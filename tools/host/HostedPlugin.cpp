@@ -7,6 +7,28 @@ void HostedPlugin::pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block)
+{
+    juce::AudioBuffer<float> chunk (2, block);
+
+    for (int offset = 0; offset < audio.getNumSamples(); offset += block)
+    {
+        const auto n = std::min (block, audio.getNumSamples() - offset);
+        chunk.setSize (2, n, false, false, true);
+
+        for (int channel = 0; channel < 2; ++channel)
+            chunk.copyFrom (channel, 0, audio, channel, offset, n);
+
+        if (! plugin.process (chunk))
+            return false;
+
+        for (int channel = 0; channel < 2; ++channel)
+            audio.copyFrom (channel, offset, chunk, channel, 0, n);
+    }
+
+    return true;
+}
+
 std::unique_ptr<HostedPlugin> openPlugin (const juce::File& file, juce::String& error)
 {
     if (! file.exists())

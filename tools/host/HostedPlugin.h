@@ -54,6 +54,10 @@ public:
     virtual void pump (int milliseconds);
 };
 
+// Processes `audio` (stereo) in place, `block` samples at a time, as a host's offline
+// render does. False as soon as the plug-in refuses a block.
+bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block);
+
 // Opens a .vst3 bundle or a .clap file. Null with the reason in `error` otherwise.
 std::unique_ptr<HostedPlugin> openPlugin (const juce::File& file, juce::String& error);
 
