@@ -24,8 +24,6 @@ public:
     void start();
     void stop();
 
-    bool hasHostTimer() const noexcept { return timerId != CLAP_INVALID_ID; }
-
     // Main thread, from the plug-in's timer, fd and main-thread callbacks.
     void onTimer (clap_id id);
     void onFd (int fd);

@@ -15,7 +15,6 @@ void HostExtensions::lookUp() noexcept
     threadCheck = find<clap_host_thread_check_t> (CLAP_EXT_THREAD_CHECK);
     timers = find<clap_host_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
     fds = find<clap_host_posix_fd_support_t> (CLAP_EXT_POSIX_FD_SUPPORT);
-    audioPorts = find<clap_host_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
 
     // A half-filled table is as good as none: calling through a null entry would crash.
     if (params != nullptr && (params->rescan == nullptr || params->request_flush == nullptr))

@@ -37,7 +37,6 @@ public:
     const clap_host_thread_check_t* threadCheck = nullptr;
     const clap_host_timer_support_t* timers = nullptr;
     const clap_host_posix_fd_support_t* fds = nullptr;
-    const clap_host_audio_ports_t* audioPorts = nullptr;
 
 private:
     template <typename Extension>

@@ -65,9 +65,4 @@ void OutgoingParamEvents::drainInto (const clap_output_events_t* out) noexcept
 
     numAudioEvents = 0;
 }
-
-bool OutgoingParamEvents::isEmpty() const noexcept
-{
-    return fifo.getNumReady() == 0 && numAudioEvents == 0;
-}
 } // namespace solvane::clap

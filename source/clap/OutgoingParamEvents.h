@@ -33,8 +33,6 @@ public:
     // The draining thread: hands everything queued to the host, in order.
     void drainInto (const clap_output_events_t* out) noexcept;
 
-    bool isEmpty() const noexcept;
-
 private:
     static bool send (const clap_output_events_t* out, const Event& event) noexcept;
 

@@ -41,14 +41,4 @@ constexpr bool paramIdsAreUsable() noexcept
 }
 
 static_assert (paramIdsAreUsable(), "two parameter IDs hash to the same CLAP id, or one to the invalid id");
-
-// Host-order position of a CLAP id, -1 when unknown.
-constexpr int indexOfParamId (uint32_t paramId) noexcept
-{
-    for (int i = 0; i < ids::count; ++i)
-        if (paramIdFor (ids::hostOrder[(size_t) i]) == paramId)
-            return i;
-
-    return -1;
-}
 } // namespace solvane::clap
