@@ -23,6 +23,12 @@ inline float sagFor (float envelope) noexcept
 {
     return 1.0f / (std::max (envelope - sagThreshold, 0.0f) * sagDepth + 1.0f);
 }
+
+void reanchor (const Shaper& shaper, AdaaState& state) noexcept
+{
+    if (state.valid)
+        state.previousIntegral = shapeIntegral (shaper, state.previousInput);
+}
 } // namespace
 
 void SaturatorStage::setSampleRate (double coreRate) noexcept
@@ -53,6 +59,7 @@ void SaturatorStage::configure (const SaturatorSettings& s, bool full) noexcept
     {
         auto& ch = channels[(size_t) c];
         const auto draws = driftDraws (settings.seed, c, settings.drift);
+        const auto hadSecond = ch.hasSecond;
         ch.outTrim = (float) draws.outTrim;
         ch.hasSecond = false;
 
@@ -77,6 +84,17 @@ void SaturatorStage::configure (const SaturatorSettings& s, bool full) noexcept
                                              draws.biasOffset + hotSecondBias[character]);
                 break;
         }
+
+        // The anti-aliased path divides the change of the antiderivative since the last
+        // input by the change of the input: the remembered value must come from the curve
+        // now in use, or the first sample after a change of curve is a spike. A second curve
+        // that was not running has no memory worth keeping.
+        reanchor (ch.shaper1, ch.adaa1);
+
+        if (ch.hasSecond && hadSecond)
+            reanchor (ch.shaper2, ch.adaa2);
+        else
+            ch.adaa2 = AdaaState {};
     }
 
     if (changed)

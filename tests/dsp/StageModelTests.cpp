@@ -356,3 +356,68 @@ TEST (StageModelTest, DistortionReadOutFollowsTheDrive)
         }
     }
 }
+
+TEST (StageModelTest, ChangingTheCurveAtZeroLatencyDoesNotClick)
+{
+    // The anti-aliased path averages the curve between the previous input and this one from
+    // the curve's antiderivative. When character, drift or level reference give a new curve,
+    // the remembered antiderivative must belong to the new curve too; one left from the old
+    // curve turns the first sample after the change into a spike. The plain path at the
+    // same change shows how far the output may move.
+    struct Case
+    {
+        const char* what;
+        int kind;
+        SaturatorSettings before, after;
+    };
+
+    auto with = [] (int kind, int character, double drift)
+    {
+        auto s = settingsFor (kind, character, drift, true);
+        s.seed = 5;
+        return s;
+    };
+
+    std::vector<Case> cases;
+
+    for (auto kind = 0; kind < 3; ++kind)
+    {
+        cases.push_back ({ "character I to II", kind, with (kind, 0, 0.3), with (kind, 1, 0.3) });
+        cases.push_back ({ "character III to I", kind, with (kind, 2, 0.3), with (kind, 0, 0.3) });
+        cases.push_back ({ "drift 0 to 1", kind, with (kind, 1, 0.0), with (kind, 1, 1.0) });
+    }
+
+    for (const auto& c : cases)
+    {
+        float biggestStep[2] {};
+
+        for (const auto adaa : { false, true })
+        {
+            auto before = c.before;
+            auto after = c.after;
+            before.adaa = after.adaa = adaa;
+
+            SaturatorStage stage;
+            prepareStage (stage, before, 48000.0);
+            float previous = 0.0f;
+
+            for (auto i = 0; i < 4800; ++i)
+            {
+                if (i == 2400)
+                    stage.configure (after, false);
+
+                // A slow wave 3x over the calibration level: the curve is well bent.
+                const auto x = (float) (3.0 * levelRef * std::sin (2.0 * pi * 50.0 * i / 48000.0));
+                const auto y = stage.processSample (0, x);
+
+                if (i >= 2300)
+                    biggestStep[adaa ? 1 : 0] = std::max (biggestStep[adaa ? 1 : 0], std::abs (y - previous));
+
+                previous = y;
+            }
+        }
+
+        EXPECT_LT (biggestStep[1], 1.5f * biggestStep[0] + 1e-3f)
+            << c.what << " kind " << c.kind << ": plain " << biggestStep[0] << " anti-aliased " << biggestStep[1];
+    }
+}
