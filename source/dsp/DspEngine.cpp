@@ -74,7 +74,10 @@ void DspEngine::prepare (double newSampleRate, int maximumBlock)
 
 void DspEngine::reset()
 {
-    for (auto* section : { &eqLow, &eqMid, &eqHigh, &hpFirst, &hpSecond, &micShelf, &micBell, &tiltPre, &tiltPost })
+    for (auto* band : { &eqLow, &eqMid, &eqHigh })
+        band->reset();
+
+    for (auto* section : { &hpFirst, &hpSecond, &micShelf, &micBell, &tiltPre, &tiltPost })
         section->reset();
 
     for (auto& oversampler : oversamplers)

@@ -114,7 +114,7 @@ private:
     Ramp drive, compensation, output;
     Ramp tilt, mix, bypassMix;
 
-    StereoBiquad eqLow, eqMid, eqHigh;
+    EqBand eqLow, eqMid, eqHigh;
     StereoBiquad hpFirst, hpSecond;
     StereoBiquad micShelf, micBell;
     StereoBiquad tiltPre, tiltPost;

@@ -7,9 +7,9 @@
 void DspEngine::designEqFilters() noexcept
 {
     // The frequencies glide on a log2 scale so a sweep sounds even across octaves.
-    eqLow.coeffs = filters::lowShelfCoeffs (sampleRate, std::exp2 ((double) lowFreq.current), lowGain.current);
-    eqMid.coeffs = filters::peakCoeffs (sampleRate, std::exp2 ((double) midFreq.current), midGain.current, 1.0);
-    eqHigh.coeffs = filters::highShelfCoeffs (sampleRate, std::exp2 ((double) highFreq.current), highGain.current, 0.7071);
+    eqLow.design (filters::lowShelfCoeffs (sampleRate, std::exp2 ((double) lowFreq.current), lowGain.current));
+    eqMid.design (filters::peakCoeffs (sampleRate, std::exp2 ((double) midFreq.current), midGain.current, 1.0));
+    eqHigh.design (filters::highShelfCoeffs (sampleRate, std::exp2 ((double) highFreq.current), highGain.current, 0.7071));
 }
 
 void DspEngine::designTiltFilters() noexcept
@@ -34,8 +34,7 @@ void DspEngine::designInputFilters() noexcept
 
 void DspEngine::applyUserEq (float& left, float& right) noexcept
 {
-    // A flat band costs nothing and leaves its state as it was.
+    // A flat band costs nothing once its memory has rung out.
     for (auto* band : { &eqLow, &eqMid, &eqHigh })
-        if (! band->coeffs.isIdentity())
-            band->process (left, right);
+        band->process (left, right);
 }

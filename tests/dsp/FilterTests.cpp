@@ -130,3 +130,74 @@ TEST (Filters, FrequenciesAreLimitedBelowNyquist)
     EXPECT_TRUE (sameCoeffs (DspEngineTestAccess::eqHigh (engine), limited));
     EXPECT_NEAR (gainDb (limited, 16000.0, 32000.0), 4.0, 0.5);
 }
+
+TEST (Filters, AnEqBandGlidingToZeroDbDoesNotClick)
+{
+    // A band's memory at its last gain step still holds a large part of the signal; dropping
+    // it when the band turns flat (gain knob back to 0 dB, EQ switched out) is a click. The
+    // same glide to 0.5 dB, where the band never turns flat, shows how far the output may
+    // move per sample. Once the memory has rung out the flat band is skipped bit-exact.
+    struct Case
+    {
+        const char* band;
+        float EngineParams::*gain;
+        double toneHz;
+    };
+
+    const Case cases[] = {
+        { "low", &EngineParams::lowGainDb, 100.0 },
+        { "mid", &EngineParams::midGainDb, 1600.0 },
+        { "high", &EngineParams::highGainDb, 9000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        float biggestStep[2] {};
+
+        for (const auto flat : { false, true })
+        {
+            DspEngine engine;
+            engine.prepare (48000.0, 32);
+            EngineParams p;
+            p.osIndex = 0;
+            p.autoLevel = 0;
+            p.clip = false;
+            p.*c.gain = 12.0f;
+
+            juce::ScopedNoDenormals noDenormals;
+            auto s = enginetest::sine (24000, c.toneHz, 48000.0, 0.1f);
+            const auto changeAt = 150;
+
+            for (int block = 0; block * 32 < 24000; ++block)
+            {
+                if (block == changeAt)
+                    p.*c.gain = flat ? 0.0f : 0.5f;
+
+                engine.setParams (p);
+                engine.process (s.left.data() + block * 32, s.right.data() + block * 32, 32);
+            }
+
+            auto& step = biggestStep[flat ? 1 : 0];
+
+            for (int i = changeAt * 32; i < 24000; ++i)
+                step = std::max (step, std::abs (s.left[(size_t) i] - s.left[(size_t) i - 1]));
+
+            if (flat)
+            {
+                const auto input = enginetest::noise (100, 5, 0.9f);
+
+                for (size_t i = 0; i < input.left.size(); ++i)
+                {
+                    auto l = input.left[i];
+                    auto r = input.right[i];
+                    DspEngineTestAccess::applyUserEq (engine, l, r);
+                    ASSERT_EQ (l, input.left[i]) << c.band;
+                    ASSERT_EQ (r, input.right[i]) << c.band;
+                }
+            }
+        }
+
+        EXPECT_LT (biggestStep[1], 1.5f * biggestStep[0])
+            << c.band << ": to 0.5 dB " << biggestStep[0] << ", to 0 dB " << biggestStep[1];
+    }
+}
