@@ -82,6 +82,9 @@ private:
     void measureLearn (float rawLeft, float rawRight) noexcept;
     void updateMeters (int n) noexcept;
 
+    // The raw input pair goes into the dry ring; the pair from `delay` samples ago comes out.
+    void passDryRing (float* ringLeft, float* ringRight, float& left, float& right, int delay) noexcept;
+
     // Core at the oversampled rate (DspEngineCore.cpp)
     void processCore (float* left, float* right, int count) noexcept;
 

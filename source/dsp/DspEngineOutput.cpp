@@ -1,5 +1,6 @@
 #include "DspEngine.h"
 
+#include "EngineMath.h"
 #include "SoftClipper.h"
 
 #include <algorithm>
@@ -25,12 +26,9 @@ constexpr float humLevel = 0.00025f;
 constexpr float noiseLowpassRate = 0.35f;
 constexpr float voiceNoiseLevels[] { 1.0f, 0.6f, 1.6f };
 constexpr float voiceHumLevels[] { 1.0f, 0.5f, 0.8f };
-
-float decibelsToGain (float db) noexcept
-{
-    return std::pow (10.0f, db / 20.0f);
-}
 } // namespace
+
+using namespace engine_math;
 
 float DspEngine::noiseSample (int channel, float hum) noexcept
 {
@@ -99,7 +97,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         // Level match on K-weighted power, both sides smoothed over 400 ms.
         const auto kl = kHighPassOut[0].process (kHighPass, kShelfOut[0].process (kShelf, g));
         const auto kr = kHighPassOut[1].process (kHighPass, kShelfOut[1].process (kShelf, h));
-        outputPower = (1.0 - p) * ((double) kl * kl + (double) kr * kr) * 0.5 + p * outputPower;
+        outputPower = smoothPower (outputPower, kl, kr, p);
         inputPower = (1.0 - p) * (double) powerRing[(size_t) ringRead] + p * inputPower;
         ringRead = ringRead + 1 == ringSize ? 0 : ringRead + 1;
 
@@ -165,12 +163,9 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
 
         // The dry signal is the host's raw input, delayed by exactly the latency of the
         // wet path, so that dry and wet line up sample for sample.
-        dryLeft[dryRingPos] = left[i];
-        dryRight[dryRingPos] = right[i];
-        const auto readPos = (dryRingPos - delay + ringLength) % ringLength;
-        const auto dl = dryLeft[readPos];
-        const auto dr = dryRight[readPos];
-        dryRingPos = (dryRingPos + 1) % ringLength;
+        auto dl = left[i];
+        auto dr = right[i];
+        passDryRing (dryLeft, dryRight, dl, dr, delay);
 
         // Only the mid (or the side) carries the preamp; the other part stays dry.
         if (params.stereoMode != 0)
@@ -184,8 +179,8 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         if (params.delta)
         {
             // What the preamp adds: the wet signal minus the dry scaled to the same power.
-            wetPower = (1.0 - p) * ((double) g * g + (double) h * h) * 0.5 + p * wetPower;
-            dryPower = (1.0 - p) * ((double) dl * dl + (double) dr * dr) * 0.5 + p * dryPower;
+            wetPower = smoothPower (wetPower, g, h, p);
+            dryPower = smoothPower (dryPower, dl, dr, p);
 
             if (dryPower > 1e-12)
                 deltaScale = (float) std::sqrt (wetPower / dryPower);
@@ -206,7 +201,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         }
 
         // The Out meter shows the processed signal, also while bypass fades it out.
-        meterPower[meterOut] = (1.0 - m) * ((double) g * g + (double) h * h) * 0.5 + m * meterPower[meterOut];
+        meterPower[meterOut] = smoothPower (meterPower[meterOut], g, h, m);
 
         const auto b = bypassMix.current;
 

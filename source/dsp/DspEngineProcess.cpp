@@ -1,15 +1,11 @@
 #include "DspEngine.h"
 
+#include "EngineMath.h"
+
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-float decibelsToGain (float db) noexcept
-{
-    return std::pow (10.0f, db / 20.0f);
-}
-} // namespace
+using namespace engine_math;
 
 void DspEngine::process (float* left, float* right, int count)
 {
@@ -120,8 +116,8 @@ void DspEngine::inputLoop (const float* left, const float* right, int n) noexcep
         wetLeft[i] = wl;
         wetRight[i] = wr;
 
-        meterPower[meterDrive] = (1.0 - c) * ((double) wl * wl + (double) wr * wr) * 0.5 + c * meterPower[meterDrive];
-        meterPower[meterIn] = (1.0 - c) * ((double) rawLeft * rawLeft + (double) rawRight * rawRight) * 0.5 + c * meterPower[meterIn];
+        meterPower[meterDrive] = smoothPower (meterPower[meterDrive], wl, wr, c);
+        meterPower[meterIn] = smoothPower (meterPower[meterIn], rawLeft, rawRight, c);
 
         ringPos = ringPos + 1 == ringSize ? 0 : ringPos + 1;
     }
@@ -147,7 +143,7 @@ void DspEngine::updateMeters (int n) noexcept
 {
     // sqrt (2 x power) is the peak of a sine of that power: 0 dB on the meter is a sine
     // peaking at the calibration level.
-    const auto reference = std::pow (10.0, (double) params.calDbfs / 20.0);
+    const auto reference = levelReference (params.calDbfs);
 
     for (size_t k = 0; k < levelDb.size(); ++k)
         levelDb[k].store ((float) (20.0 * std::log10 (std::sqrt (2.0 * meterPower[k]) / reference + 1e-9)),
@@ -179,14 +175,17 @@ void DspEngine::processBypassed (float* left, float* right, int count)
     auto* ringRight = dryRing.getWritePointer (1);
 
     for (int i = 0; i < n; ++i)
-    {
-        ringLeft[dryRingPos] = left[i];
-        ringRight[dryRingPos] = right[i];
+        passDryRing (ringLeft, ringRight, left[i], right[i], delay);
+}
 
-        const auto readPos = (dryRingPos - delay + ringLength) % ringLength;
-        left[i] = ringLeft[readPos];
-        right[i] = ringRight[readPos];
+void DspEngine::passDryRing (float* ringLeft, float* ringRight, float& left, float& right, int delay) noexcept
+{
+    ringLeft[dryRingPos] = left;
+    ringRight[dryRingPos] = right;
 
-        dryRingPos = (dryRingPos + 1) % ringLength;
-    }
+    const auto readPos = (dryRingPos - delay + ringLength) % ringLength;
+    left = ringLeft[readPos];
+    right = ringRight[readPos];
+
+    dryRingPos = (dryRingPos + 1) % ringLength;
 }

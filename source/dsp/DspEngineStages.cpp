@@ -1,5 +1,7 @@
 #include "DspEngine.h"
 
+#include "EngineMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,7 @@ void DspEngine::configureStages (bool full) noexcept
 {
     SaturatorSettings settings;
     settings.character = std::clamp (params.character, 0, 2);
-    settings.levelRef = std::pow (10.0, (double) params.calDbfs / 20.0);
+    settings.levelRef = engine_math::levelReference (params.calDbfs);
     settings.drift = std::clamp ((double) params.drift, 0.0, 1.0);
     settings.seed = params.driftChannel;
     settings.adaa = osIndex == 0;
