@@ -1,7 +1,7 @@
 // Cost of the engine per stereo host sample at 48 kHz in blocks of 256, at 1x, 2x and 4x,
 // next to JUCE's own oversampler (half-band FIR equiripple, maximum quality) doing only the
 // up and down conversion, with the ratios printed at the end of the run.
-#include "dsp/DspEngine.h"
+#include "EngineRun.h"
 #include "dsp/Oversampler.h"
 
 #include <benchmark/benchmark.h>
@@ -15,24 +15,13 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+using engine_benchmark::noiseBlock;
 constexpr int block = 256;
 
 struct Input
 {
-    std::vector<float> left;
-    std::vector<float> right;
-
-    Input() : left ((size_t) block), right ((size_t) block)
-    {
-        juce::Random random (42);
-
-        for (int i = 0; i < block; ++i)
-        {
-            left[(size_t) i] = 0.25f * (random.nextFloat() * 2.0f - 1.0f);
-            right[(size_t) i] = 0.25f * (random.nextFloat() * 2.0f - 1.0f);
-        }
-    }
+    std::vector<float> left = noiseBlock (block, 1);
+    std::vector<float> right = noiseBlock (block, 2);
 };
 
 void perHostSample (benchmark::State& state)
@@ -40,31 +29,12 @@ void perHostSample (benchmark::State& state)
     state.SetItemsProcessed ((int64_t) state.iterations() * block);
 }
 
-// The whole engine with its default settings apart from the oversampling. The block is
-// refreshed from the same input each time (a copy of 2 x 256 floats), so the signal
-// never builds up through repeated processing.
+// The whole engine with its default settings apart from the oversampling.
 void engine (benchmark::State& state)
 {
-    const Input input;
-    DspEngine dsp;
-    dsp.prepare (sampleRate, block);
     EngineParams p;
     p.osIndex = (int) state.range (0);
-    dsp.setParams (p);
-
-    std::vector<float> left ((size_t) block), right ((size_t) block);
-
-    for (auto _ : state)
-    {
-        std::copy (input.left.begin(), input.left.end(), left.begin());
-        std::copy (input.right.begin(), input.right.end(), right.begin());
-        dsp.setParams (p);
-        dsp.process (left.data(), right.data(), block);
-        benchmark::DoNotOptimize (left.data());
-        benchmark::DoNotOptimize (right.data());
-    }
-
-    perHostSample (state);
+    engine_benchmark::runEngine (state, p, block);
 }
 
 // Our oversampler alone: up and down with nothing in between.
