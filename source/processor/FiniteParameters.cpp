@@ -60,9 +60,11 @@ FiniteBoolParameter::FiniteBoolParameter (const juce::ParameterID& id, const juc
 
 void FiniteBoolParameter::valueChanged (bool)
 {
-    const juce::AudioProcessorParameter& asParameter = *this;
+    // Hosts set values on the audio thread: the default goes back in the way the host's
+    // value came, without notifying anyone (which would take the listeners' locks).
+    juce::AudioProcessorParameter& asParameter = *this;
 
     if (! std::isfinite (asParameter.getValue()))
-        setValueNotifyingHost (asParameter.getDefaultValue());
+        asParameter.setValue (asParameter.getDefaultValue());
 }
 } // namespace solvane

@@ -43,7 +43,7 @@ public:
 
 protected:
     // JUCE stores a bool's normalised value as given; a non-finite one is put back to
-    // the default at once so the host never reads it back.
+    // the default at once, without notifying, so nobody ever reads it back.
     void valueChanged (bool newValue) override;
 
 private:

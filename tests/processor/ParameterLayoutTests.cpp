@@ -188,3 +188,28 @@ TEST (ParameterText, FormatFixedIsExact)
         EXPECT_EQ (solvane::formatFixed (c.n, c.decimals, c.plus), c.text);
 }
 } // namespace
+
+TEST_F (ProcessorFixture, ANonFiniteHostValueIsPutBackWithoutNotifying)
+{
+    // Hosts set values on the audio thread, where notifying listeners takes their locks;
+    // setting a value never notifies, so putting a bad one back must not either.
+    struct Counter : juce::AudioProcessorParameter::Listener
+    {
+        int calls = 0;
+        void parameterValueChanged (int, float) override { ++calls; }
+        void parameterGestureChanged (int, bool) override {}
+    };
+
+    for (const auto* id : { "pad", "eqIn", "bypass" })
+    {
+        auto& p = parameter (id);
+        juce::AudioProcessorParameter& asHostSees = p;
+        Counter counter;
+        p.addListener (&counter);
+        asHostSees.setValue (std::numeric_limits<float>::quiet_NaN());
+        p.removeListener (&counter);
+
+        EXPECT_EQ (counter.calls, 0) << id;
+        EXPECT_EQ (asHostSees.getValue(), asHostSees.getDefaultValue()) << id;
+    }
+}
