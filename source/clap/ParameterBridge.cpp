@@ -1,6 +1,7 @@
 #include "ParameterBridge.h"
 
 #include "ParamIds.h"
+#include "ValueText.h"
 
 #include <cmath>
 #include <cstring>
@@ -144,9 +145,10 @@ bool ParameterBridge::textToValue (clap_id id, const char* display, double& plai
     if (e == nullptr || display == nullptr)
         return false;
 
-    const auto normalised = e->parameter->getValueForText (juce::String::fromUTF8 (display));
+    const auto typed = juce::String::fromUTF8 (display);
+    const auto normalised = e->parameter->getValueForText (typed);
 
-    if (! std::isfinite (normalised))
+    if (! std::isfinite (normalised) || ! valueTextAccepted (typed, e->parameter->getText (normalised, 1024), ! e->stepped))
         return false;
 
     plain = e->parameter->convertFrom0to1 (normalised);

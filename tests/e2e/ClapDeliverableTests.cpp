@@ -7,6 +7,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace solvane::test
 {
 namespace
@@ -122,9 +124,31 @@ TEST (ClapDeliverable, ParametersCarryPlainRangesStepsBypassAndTexts)
     ASSERT_TRUE (params->value_to_text (&plugin->instance(), clap::paramIdFor ("trim"), 2.5, text, 5));
     EXPECT_STREQ (text, "+2.5");
 
+    // Text that names no value is refused, not read as the first choice or zero.
+    const struct
+    {
+        const char* id;
+        const char* text;
+        std::optional<double> value;
+    } typed[] = {
+        { "gain", "35 dB", 7.0 }, { "os", "4x", 2.0 },         { "trim", "+3 dB", 3.0 },
+        { "os", "8x", {} },       { "voice", "Nope", {} },     { "gain", "99 dB", {} },
+        { "trim", "abc", {} },    { "bypass", "maybe", {} },   { "mix", "", {} },
+    };
+
+    for (const auto& t : typed)
+    {
+        double value = -1.0;
+        EXPECT_EQ (params->text_to_value (&plugin->instance(), clap::paramIdFor (t.id), t.text, &value), t.value.has_value())
+            << t.id << " \"" << t.text << "\"";
+
+        if (t.value.has_value())
+        {
+            EXPECT_EQ (value, *t.value) << t.id << " \"" << t.text << "\"";
+        }
+    }
+
     double value = 0.0;
-    ASSERT_TRUE (params->text_to_value (&plugin->instance(), clap::paramIdFor ("gain"), "35 dB", &value));
-    EXPECT_EQ (value, 7.0);
     EXPECT_FALSE (params->text_to_value (&plugin->instance(), 12345u, "1", &value));
     EXPECT_FALSE (params->value_to_text (&plugin->instance(), clap::paramIdFor ("trim"), std::nan (""), text, sizeof (text)));
 }

@@ -46,22 +46,4 @@ std::unique_ptr<HostedPlugin> openPlugin (const juce::File& file, juce::String& 
     error = "not a plug-in (expected a .vst3 bundle or a .clap file): " + file.getFullPathName();
     return {};
 }
-
-bool valueTextAccepted (const juce::String& typed, const juce::String& shown, bool continuous)
-{
-    const auto trimmed = typed.trim();
-
-    if (trimmed.isEmpty())
-        return false;
-
-    if (trimmed.equalsIgnoreCase (shown.trim()))
-        return true;
-
-    if (! continuous)
-        return false;
-
-    // A continuous value may be typed as a bare number, optionally with its unit.
-    const auto first = trimmed[0];
-    return juce::CharacterFunctions::isDigit (first) || first == '-' || first == '+' || first == '.';
-}
 } // namespace solvane::host

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clap/ValueText.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -63,9 +65,4 @@ std::unique_ptr<HostedPlugin> openPlugin (const juce::File& file, juce::String& 
 
 std::unique_ptr<HostedPlugin> openVst3 (const juce::File& file, juce::String& error);
 std::unique_ptr<HostedPlugin> openClap (const juce::File& file, juce::String& error);
-
-// Checks a value typed for a parameter against the text the plug-in shows for the value
-// it made of it: a choice must name one of the choices, a number must lead a continuous
-// value's text.
-bool valueTextAccepted (const juce::String& typed, const juce::String& shown, bool continuous);
 } // namespace solvane::host
