@@ -1,4 +1,5 @@
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "processor/SolvaneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 // Random settings every 32 samples over all parameters, with loud noise in, through the
 // real processor: whatever the automation does, the output stays finite and never
 // produces subnormal numbers (which cost a hundred times the work on some machines), and
-// the audio thread never touches the heap.
+// the audio thread never touches the heap nor takes a lock.
 TEST (EngineFuzzTest, RandomAutomationKeepsTheOutputFiniteAndFreeOfSubnormals)
 {
     constexpr int block = 32;
@@ -33,6 +34,7 @@ TEST (EngineFuzzTest, RandomAutomationKeepsTheOutputFiniteAndFreeOfSubnormals)
             juce::MidiBuffer midi;
             const auto blocks = (int) (1.0 * rate) / block;
             long allocations = 0;
+            long locks = 0;
 
             for (int b = 0; b < blocks; ++b)
             {
@@ -52,8 +54,10 @@ TEST (EngineFuzzTest, RandomAutomationKeepsTheOutputFiniteAndFreeOfSubnormals)
                 {
                     // Parameter changes notify listeners on this thread; only the audio block counts.
                     solvane::test::AllocationCounter counter;
+                    solvane::test::LockCounter lockCounter;
                     processor.processBlock (buffer, midi);
                     allocations += counter.count();
+                    locks += lockCounter.count();
                 }
 
                 for (int channel = 0; channel < 2; ++channel)
@@ -68,6 +72,7 @@ TEST (EngineFuzzTest, RandomAutomationKeepsTheOutputFiniteAndFreeOfSubnormals)
             }
 
             EXPECT_EQ (allocations, 0) << rate << " Hz, os " << os;
+            EXPECT_EQ (locks, 0) << rate << " Hz, os " << os;
         }
     }
 }

@@ -1,10 +1,12 @@
 #include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "EngineSignals.h"
 #include "EngineTestAccess.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 
 using namespace enginetest;
 
@@ -219,7 +221,7 @@ TEST (Engine, OutOfRangeIndicesAreClampedAndDoNotResetEveryBlock)
     EXPECT_FALSE (engine.setParams (p));
 }
 
-TEST (Engine, SetParamsAndProcessAllocateNothingAfterPrepare)
+TEST (Engine, SetParamsAndProcessNeitherAllocateNorLockAfterPrepare)
 {
     DspEngine engine;
     engine.prepare (48000.0, 256);
@@ -227,6 +229,7 @@ TEST (Engine, SetParamsAndProcessAllocateNothingAfterPrepare)
     auto s = noise (256, 3);
 
     solvane::test::AllocationCounter allocations;
+    solvane::test::LockCounter locks;
 
     for (int step = 0; step < 12; ++step)
     {
@@ -246,6 +249,7 @@ TEST (Engine, SetParamsAndProcessAllocateNothingAfterPrepare)
     }
 
     EXPECT_EQ (allocations.count(), 0);
+    EXPECT_EQ (locks.count(), 0);
 }
 
 TEST (AllocationCounter, SeesNewAndMallocOnThisThread)
@@ -262,4 +266,21 @@ TEST (AllocationCounter, SeesNewAndMallocOnThisThread)
     auto* data = block.get();
     asm volatile ("" : : "g"(data) : "memory");
     EXPECT_EQ (allocations.count(), 2);
+}
+
+TEST (LockCounter, SeesJuceAndStandardLocksOnThisThread)
+{
+    juce::CriticalSection section;
+    std::mutex mutex;
+    solvane::test::LockCounter locks;
+
+    {
+        const juce::ScopedLock lock (section);
+    }
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+    }
+
+    EXPECT_EQ (locks.count(), 2);
 }
