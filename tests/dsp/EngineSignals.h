@@ -31,14 +31,23 @@ inline Stereo noise (int length, juce::int64 seed, float amplitude = 0.25f)
     return s;
 }
 
-inline Stereo sine (int length, double frequency, double sampleRate, float peak)
+inline Stereo sine (int length, double frequency, double sampleRate, float peakLeft, float peakRight)
 {
     Stereo s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
 
     for (int i = 0; i < length; ++i)
-        s.left[(size_t) i] = s.right[(size_t) i] = peak * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
+    {
+        const auto v = (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
+        s.left[(size_t) i] = peakLeft * v;
+        s.right[(size_t) i] = peakRight * v;
+    }
 
     return s;
+}
+
+inline Stereo sine (int length, double frequency, double sampleRate, float peak)
+{
+    return sine (length, frequency, sampleRate, peak, peak);
 }
 
 inline void process (DspEngine& engine, Stereo& s, int block, bool bypassed = false)

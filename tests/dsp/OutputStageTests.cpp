@@ -1,4 +1,4 @@
-#include "dsp/DspEngine.h"
+#include "EngineSignals.h"
 #include "dsp/FilterDesigners.h"
 #include "dsp/SoftClipper.h"
 
@@ -6,46 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
-Stereo sine (int length, double frequency, double rate, float amplitudeLeft, float amplitudeRight)
-{
-    Stereo s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
-
-    for (int i = 0; i < length; ++i)
-    {
-        const auto v = (float) std::sin (2.0 * pi * frequency * i / rate);
-        s.left[(size_t) i] = amplitudeLeft * v;
-        s.right[(size_t) i] = amplitudeRight * v;
-    }
-
-    return s;
-}
-
-Stereo noise (int length, float amplitude, unsigned seed)
-{
-    std::mt19937 random (seed);
-    std::uniform_real_distribution<float> value (-amplitude, amplitude);
-    Stereo s { std::vector<float> ((size_t) length), std::vector<float> ((size_t) length) };
-
-    for (int i = 0; i < length; ++i)
-    {
-        s.left[(size_t) i] = value (random);
-        s.right[(size_t) i] = value (random);
-    }
-
-    return s;
-}
+using enginetest::noise;
+using enginetest::sine;
+using enginetest::Stereo;
 
 // Runs the whole input through the engine in blocks, with the settings of the first block.
 Stereo run (DspEngine& engine, const EngineParams& p, const Stereo& in, int block = 256)
@@ -107,7 +74,7 @@ TEST (OutputStageTest, MixZeroGivesTheExactlyDelayedInputAtEveryOversampling)
         p.mix = 0.0f;
         p.noise = 1.0f;
 
-        const auto in = noise (4096, 0.7f, 11u);
+        const auto in = noise (4096, 11, 0.7f);
         const auto out = run (engine, p, in, 100);
         const auto delay = engine.latency[(size_t) os];
         const int expectedDelays[] { 0, 49, 61 };
@@ -234,7 +201,7 @@ TEST (OutputStageTest, AutoLevelSettlesTheKWeightedOutputWhereItAims)
             p.autoLevel = c.autoLevel;
             p.clip = false;
 
-            Stereo in = noise (48000 * 4, 0.05f, 3u);
+            Stereo in = noise (48000 * 4, 3, 0.05f);
             const auto tone = sine (48000 * 4, 150.0, 48000.0, 0.05f, 0.04f);
 
             for (size_t i = 0; i < in.left.size(); ++i)
