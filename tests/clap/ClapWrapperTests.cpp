@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <X11/Xlib.h>
+
 #include <atomic>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -26,6 +29,9 @@ struct FakeHost
     bool flushRequested = false, restartRequested = false, latencyChanged = false;
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     bool offerTimers = true;
+    bool offerFds = false;
+    int timersRegistered = 0;
+    std::multiset<int> fds;
     std::atomic<int> callbackRequests { 0 };
     int rescans = 0;
 
@@ -58,8 +64,23 @@ struct FakeHost
             [] (const clap_host_t* h) { return self (h).inAudio; }
         };
         static const clap_host_timer_support_t timers {
-            [] (const clap_host_t*, uint32_t, clap_id* id) { *id = 7; return true; },
-            [] (const clap_host_t*, clap_id) { return true; }
+            [] (const clap_host_t* h, uint32_t, clap_id* id) { *id = 7; ++self (h).timersRegistered; return true; },
+            [] (const clap_host_t* h, clap_id) { --self (h).timersRegistered; return true; }
+        };
+        static const clap_host_posix_fd_support_t fds {
+            [] (const clap_host_t* h, int fd, clap_posix_fd_flags_t) { self (h).fds.insert (fd); return true; },
+            [] (const clap_host_t*, int, clap_posix_fd_flags_t) { return true; },
+            [] (const clap_host_t* h, int fd)
+            {
+                auto& registered = self (h).fds;
+                const auto found = registered.find (fd);
+
+                if (found == registered.end())
+                    return false;
+
+                registered.erase (found);
+                return true;
+            }
         };
 
         static const clap_host_gui_t gui {
@@ -77,6 +98,7 @@ struct FakeHost
         if (name == CLAP_EXT_LATENCY)       return &latency;
         if (name == CLAP_EXT_THREAD_CHECK)  return &threadCheck;
         if (name == CLAP_EXT_TIMER_SUPPORT) return self (asking).offerTimers ? &timers : nullptr;
+        if (name == CLAP_EXT_POSIX_FD_SUPPORT) return self (asking).offerFds ? &fds : nullptr;
 
         return nullptr;
     }
@@ -422,6 +444,48 @@ TEST_F (ClapWrapper, EditorResizingItselfAsksTheHostButHostSizesAreNotEchoed)
 
     gui->destroy (plugin);
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
+}
+
+class ClapWrapperInAnEventLoopHost : public ClapWrapper
+{
+protected:
+    void SetUp() override
+    {
+        host.offerFds = true;
+        create();
+    }
+};
+
+TEST_F (ClapWrapperInAnEventLoopHost, DestroyedWithItsEditorOpenItLeavesNoTimerOrDescriptorBehind)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under xvfb-run)";
+
+    // Bare Xvfb has no window manager: JUCE's windows ask for atoms it lacks, which by
+    // Xlib's default would end the test program.
+    XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+    EXPECT_EQ (host.timersRegistered, 1);
+    EXPECT_FALSE (host.fds.empty());
+
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    juce::Component window;
+    window.setBounds (0, 0, 300, 200);
+    window.addToDesktop (0);
+    clap_window_t parent {};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = (clap_xwnd) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+    ASSERT_TRUE (gui->set_parent (plugin, &parent));
+    ASSERT_TRUE (gui->show (plugin));
+    runTimers (2);
+
+    // No gui->destroy first: the host closes the instance with its editor still showing.
+    plugin->destroy (plugin);
+    plugin = nullptr;
+
+    EXPECT_EQ (host.timersRegistered, 0);
+    EXPECT_TRUE (host.fds.empty()) << host.fds.size() << " descriptors still registered";
 }
 
 class ClapWrapperWithoutHostTimers : public ClapWrapper
