@@ -137,7 +137,9 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         g *= outGain;
         h *= outGain;
 
-        if (noiseOn)
+        // Asked per sample: once the gate has closed with the noise off, nothing is drawn
+        // for the rest of the block either, so the noise never depends on the block size.
+        if (noiseOn && (params.noise > 0.0f || gateLevel > 0.0f))
         {
             const auto target = inputPeak > gateThreshold && params.noise > 0.0f ? 1.0f : 0.0f;
             gateLevel += (target - gateLevel) * gateRate;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -309,4 +310,43 @@ TEST (VoiceFadeTest, VoiceChangesDuringAFadeNeverJump)
         // old voice at full weight jumps by a large part of the difference of two models.
         EXPECT_LT (biggestStep, 0.05f) << c.first << " " << c.second << " " << c.third;
     }
+}
+
+TEST (OutputStageTest, NoiseDoesNotDependOnTheHostsBlockSize)
+{
+    // Noise on with a quiet tone, then off until the gate has closed, then on again: the
+    // noise drawn later must be the same whether the host sends 1 or 512 samples at a time,
+    // so a closed gate draws nothing, also in the rest of the block in which it closed.
+    const auto in = sine (512 * 190, 1000.0, 48000.0, 0.01f);
+
+    auto runIn = [&in] (int block)
+    {
+        DspEngine engine;
+        engine.prepare (48000.0, 512);
+        EngineParams p;
+        p.osIndex = 0;
+        auto out = in;
+
+        for (int start = 0; start < (int) in.left.size(); start += block)
+        {
+            p.noise = start < 512 * 20 || start >= 512 * 160 ? 1.0f : 0.0f;
+            engine.setParams (p);
+            engine.process (out.left.data() + start, out.right.data() + start, block);
+        }
+
+        return out;
+    };
+
+    // The hum oscillator restarts from its phase at every block and the gate opens on the
+    // input peak of the whole block, which moves the output by far less than 1e-6; a
+    // different draw of the noise moves it by a few hundred times that.
+    const auto small = runIn (1);
+    const auto large = runIn (512);
+    float biggestDifference = 0.0f;
+
+    for (size_t i = 0; i < in.left.size(); ++i)
+        biggestDifference = std::max ({ biggestDifference, std::abs (small.left[i] - large.left[i]),
+                                        std::abs (small.right[i] - large.right[i]) });
+
+    EXPECT_LT (biggestDifference, 1e-6f);
 }
