@@ -72,10 +72,12 @@ TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--rate", "fast" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--block", "12.5" },
         { "tone", scratch ("loud.wav").getFullPathName(), "--level", "loud" },
+        { "render", clap, tone.getFullPathName(), scratch ("folder").getFullPathName() },
         { "frobnicate", clap },
     };
 
     scratch ("fake.clap").replaceWithText ("not a library");
+    ASSERT_TRUE (scratch ("folder").createDirectory());
 
     for (const auto& arguments : cases)
     {
@@ -84,6 +86,9 @@ TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
         EXPECT_TRUE (run.output.startsWith ("solvane-host: ")) << run.output;
         EXPECT_EQ (juce::StringArray::fromLines (run.output.trim()).size(), 1) << run.output;
     }
+
+    // An output named like an existing folder never takes the folder's place.
+    EXPECT_TRUE (scratch ("folder").isDirectory());
 }
 
 TEST_F (HostProgram, RendersThroughBothDeliverablesAndReportsLevels)

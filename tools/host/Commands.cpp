@@ -98,6 +98,18 @@ double numberArgument (const juce::String& option, const juce::String& text)
     return value;
 }
 
+// Where a command writes its result. The old file makes way, but a folder of that name is
+// never removed in its place.
+juce::File outputFile (const juce::String& path)
+{
+    const auto file = fileArgument (path);
+
+    if (file.isDirectory())
+        fail ("output is a folder, not a file: " + path);
+
+    return file;
+}
+
 juce::MemoryBlock readStateFile (const juce::String& path)
 {
     juce::MemoryBlock data;
@@ -199,6 +211,7 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     const auto inputFile = fileArgument (args[0]);
+    const auto output = outputFile (args[1]);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inputFile));
 
     if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples < 1)
@@ -242,7 +255,7 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     Levels outputLevels;
     outputLevels.add (audio, length);
 
-    writeWav (fileArgument (args[1]), audio, rate, args[1]);
+    writeWav (output, audio, rate, args[1]);
 
     const auto audioSeconds = length / rate;
     out << plugin.format() << " " << plugin.name() << ": " << length << " samples at " << rate << " Hz, block " << block
@@ -309,7 +322,7 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     if (! picture.has_value())
         fail ("could not take a screenshot of the editor window");
 
-    const auto target = fileArgument (args[1]);
+    const auto target = outputFile (args[1]);
     target.deleteFile();
     juce::FileOutputStream stream (target);
     juce::PNGImageFormat png;
@@ -364,7 +377,7 @@ int tone (const juce::StringArray& args, std::ostream& out)
         audio.setSample (1, i, sample);
     }
 
-    writeWav (fileArgument (args[0]), audio, rate, args[0]);
+    writeWav (outputFile (args[0]), audio, rate, args[0]);
     out << "tone: " << length << " samples, " << frequency << " Hz at " << levelDb << " dBFS, " << rate << " Hz\n";
     return 0;
 }
