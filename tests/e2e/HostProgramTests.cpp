@@ -1,5 +1,6 @@
 // The test host program itself, run as a user runs it.
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
 
 namespace solvane::test
@@ -65,6 +66,7 @@ TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
         { "info", notWav.replace ("not.wav", "fake.clap") },
         { "render", clap, "/nonexistent.wav", scratch ("out.wav").getFullPathName() },
         { "render", clap, notWav, scratch ("out.wav").getFullPathName() },
+        { "render", clap, scratch ("empty.wav").getFullPathName(), scratch ("out.wav").getFullPathName() },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "nosuch=1" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "os=8x" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--state", notWav },
@@ -78,6 +80,14 @@ TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
 
     scratch ("fake.clap").replaceWithText ("not a library");
     ASSERT_TRUE (scratch ("folder").createDirectory());
+
+    {
+        // A well-formed WAV with no samples at all.
+        juce::WavAudioFormat wav;
+        auto* stream = new juce::FileOutputStream (scratch ("empty.wav"));
+        const std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream, 48000.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+    }
 
     for (const auto& arguments : cases)
     {

@@ -214,13 +214,17 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     const auto output = outputFile (args[1]);
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (inputFile));
 
-    if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples < 1)
+    if (reader == nullptr || reader->numChannels < 1)
         fail ("cannot read WAV input: " + args[0]);
+
+    if (reader->lengthInSamples < 1)
+        fail ("WAV input holds no samples: " + args[0]);
 
     const auto rate = requestedRate.value_or (reader->sampleRate);
 
     if (! (rate >= 8000.0 && rate <= 384000.0))
-        fail ("--rate wants 8000 to 384000");
+        fail (requestedRate.has_value() ? juce::String ("--rate wants 8000 to 384000")
+                                        : "the input's rate of " + juce::String (rate) + " Hz is outside 8000 to 384000; choose one with --rate");
 
     if (reader->lengthInSamples > (juce::int64) rate * 3600)
         fail ("input longer than an hour: " + args[0]);
