@@ -1,6 +1,7 @@
 // The CLAP wrapper inside this test program, driven by a small fake host: what reaches
 // the host and when, and what the audio thread does (no locks, no allocations).
-#include "AudioThreadWatch.h"
+#include "AllocationCounter.h"
+#include "LockCounter.h"
 #include "clap/ClapAbi.h"
 #include "clap/ClapPlugin.h"
 #include "clap/ParamIds.h"
@@ -372,30 +373,14 @@ TEST_F (ClapWrapper, HostValuesReachJuceListenersOnTheMainThreadAndAreNotEchoed)
     mix->removeListener (&recorder);
 }
 
-TEST (AudioThreadWatchSelfCheck, SeesAllocationsAndLocksOfTheWatchedThreadOnly)
-{
-    AudioThreadWatch::resetCounts();
-    {
-        const AudioThreadWatch watch;
-        juce::HeapBlock<char> block (100);
-        auto text = std::make_unique<std::string> (200, 'x');
-        const juce::CriticalSection section;
-        const juce::ScopedLock lock (section);
-        std::thread ([] { const juce::CriticalSection other; const juce::ScopedLock l (other); std::vector<int> v (9); }).join();
-    }
-
-    // The heap block and the string at least; the other thread's lock is not counted.
-    EXPECT_GE (AudioThreadWatch::allocations(), 2);
-    EXPECT_EQ (AudioThreadWatch::locks(), 1);
-    AudioThreadWatch::resetCounts();
-}
-
 TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
 {
     activate (512);
     juce::AudioBuffer<float> buffer (2, 512);
 
-    // The first block warms up whatever is lazily prepared; the watch covers the rest.
+    long allocations = 0, locks = 0;
+
+    // The first block warms up whatever is lazily prepared; the counters cover the rest.
     for (int block = 0; block < 24; ++block)
     {
         for (int channel = 0; channel < 2; ++channel)
@@ -415,16 +400,18 @@ TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
         if (block == 0)
         {
             process (buffer, events, out);
-            AudioThreadWatch::resetCounts();
             continue;
         }
 
-        const AudioThreadWatch watch;
+        const AllocationCounter allocationCounter;
+        const LockCounter lockCounter;
         ASSERT_EQ (process (buffer, events, out), CLAP_PROCESS_CONTINUE);
+        allocations += allocationCounter.count();
+        locks += lockCounter.count();
     }
 
-    EXPECT_EQ (AudioThreadWatch::allocations(), 0);
-    EXPECT_EQ (AudioThreadWatch::locks(), 0);
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
 }
 
 TEST_F (ClapWrapper, EditorResizingItselfAsksTheHostButHostSizesAreNotEchoed)
