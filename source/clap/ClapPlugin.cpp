@@ -5,6 +5,7 @@
 #include "processor/SolvaneProcessor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 // The shared code's factory (source/processor/PluginEntry.cpp).
@@ -39,8 +40,9 @@ juce::AudioChannelSet channelSet (int channels)
     return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
 }
 
-// Short MIDI messages only; their length follows from the status byte.
-constexpr int midiEventReserve = 8;
+// Short MIDI messages only (at most three bytes); JUCE stores each with a 32-bit sample
+// position and a 16-bit length in front.
+constexpr int midiEventReserve = (int) (sizeof (std::int32_t) + sizeof (std::uint16_t)) + 3;
 } // namespace
 
 ClapPlugin::ClapPlugin (const clap_host_t* hostToUse, const clap_plugin_descriptor_t* descriptor)
