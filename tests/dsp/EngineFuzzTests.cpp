@@ -1,5 +1,4 @@
-#include "AllocationCounter.h"
-#include "LockCounter.h"
+#include "RealtimeCounter.h"
 #include "processor/SolvaneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +52,10 @@ TEST (EngineFuzzTest, RandomAutomationKeepsTheOutputFiniteAndFreeOfSubnormals)
 
                 {
                     // Parameter changes notify listeners on this thread; only the audio block counts.
-                    solvane::test::AllocationCounter counter;
-                    solvane::test::LockCounter lockCounter;
+                    solvane::test::RealtimeCounter counter;
                     processor.processBlock (buffer, midi);
-                    allocations += counter.count();
-                    locks += lockCounter.count();
+                    allocations += counter.allocations();
+                    locks += counter.locks();
                 }
 
                 for (int channel = 0; channel < 2; ++channel)

@@ -1,5 +1,4 @@
-#include "AllocationCounter.h"
-#include "LockCounter.h"
+#include "RealtimeCounter.h"
 #include "EngineSignals.h"
 #include "EngineTestAccess.h"
 
@@ -228,8 +227,7 @@ TEST (Engine, SetParamsAndProcessNeitherAllocateNorLockAfterPrepare)
     engine.setParams (EngineParams {});
     auto s = noise (256, 3);
 
-    solvane::test::AllocationCounter allocations;
-    solvane::test::LockCounter locks;
+    solvane::test::RealtimeCounter counter;
 
     for (int step = 0; step < 12; ++step)
     {
@@ -248,31 +246,31 @@ TEST (Engine, SetParamsAndProcessNeitherAllocateNorLockAfterPrepare)
         engine.processBypassed (s.left.data(), s.right.data(), 100);
     }
 
-    EXPECT_EQ (allocations.count(), 0);
-    EXPECT_EQ (locks.count(), 0);
+    EXPECT_EQ (counter.allocations(), 0);
+    EXPECT_EQ (counter.locks(), 0);
 }
 
-TEST (AllocationCounter, SeesNewAndMallocOnThisThread)
+TEST (RealtimeCounter, SeesNewAndMallocOnThisThread)
 {
-    solvane::test::AllocationCounter allocations;
+    solvane::test::RealtimeCounter counter;
 
     // The empty asm statements keep the compiler from eliding the allocation pairs.
     auto* p = new int (3);
     asm volatile ("" : : "g"(p) : "memory");
     delete p;
-    EXPECT_EQ (allocations.count(), 1);
+    EXPECT_EQ (counter.allocations(), 1);
 
     juce::HeapBlock<float> block (100);
     auto* data = block.get();
     asm volatile ("" : : "g"(data) : "memory");
-    EXPECT_EQ (allocations.count(), 2);
+    EXPECT_EQ (counter.allocations(), 2);
 }
 
-TEST (LockCounter, SeesJuceAndStandardLocksOnThisThread)
+TEST (RealtimeCounter, SeesJuceAndStandardLocksOnThisThread)
 {
     juce::CriticalSection section;
     std::mutex mutex;
-    solvane::test::LockCounter locks;
+    solvane::test::RealtimeCounter counter;
 
     {
         const juce::ScopedLock lock (section);
@@ -282,5 +280,5 @@ TEST (LockCounter, SeesJuceAndStandardLocksOnThisThread)
         const std::lock_guard<std::mutex> lock (mutex);
     }
 
-    EXPECT_EQ (locks.count(), 2);
+    EXPECT_EQ (counter.locks(), 2);
 }

@@ -1,9 +1,11 @@
-#include "AllocationCounter.h"
+#include "RealtimeCounter.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+#include <pthread.h>
 
 // glibc's own allocator entry points: the replacements below count, then forward here.
 extern "C"
@@ -13,18 +15,33 @@ void* __libc_calloc (std::size_t count, std::size_t size);
 void* __libc_realloc (void* pointer, std::size_t size);
 void* __libc_memalign (std::size_t alignment, std::size_t size);
 void __libc_free (void* pointer);
+
+// The same for locking, under the names glibc exports besides the public ones (bound to
+// their version, since they are not the default one).
+int glibcMutexLock (pthread_mutex_t* mutex);
+int glibcMutexTrylock (pthread_mutex_t* mutex);
 }
+
+__asm__ (".symver glibcMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+__asm__ (".symver glibcMutexTrylock, __pthread_mutex_trylock@GLIBC_2.2.5");
 
 namespace
 {
 // Plain thread-locals with constant initialisers: safe to touch from inside malloc.
 thread_local long allocationsOnThisThread = 0;
+thread_local long locksOnThisThread = 0;
 thread_local int armedCounters = 0;
 
 void noteAllocation() noexcept
 {
     if (armedCounters > 0)
         ++allocationsOnThisThread;
+}
+
+void noteLock() noexcept
+{
+    if (armedCounters > 0)
+        ++locksOnThisThread;
 }
 
 void* allocateOrThrow (std::size_t size)
@@ -98,6 +115,18 @@ void* memalign (std::size_t alignment, std::size_t size)
     noteAllocation();
     return __libc_memalign (alignment, size);
 }
+
+int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    noteLock();
+    return glibcMutexLock (mutex);
+}
+
+int pthread_mutex_trylock (pthread_mutex_t* mutex)
+{
+    noteLock();
+    return glibcMutexTrylock (mutex);
+}
 }
 
 // operator new and delete go through the counted functions above.
@@ -121,19 +150,25 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 
 namespace solvane::test
 {
-AllocationCounter::AllocationCounter() noexcept
+RealtimeCounter::RealtimeCounter() noexcept
 {
     ++armedCounters;
-    start = allocationsOnThisThread;
+    allocationStart = allocationsOnThisThread;
+    lockStart = locksOnThisThread;
 }
 
-AllocationCounter::~AllocationCounter()
+RealtimeCounter::~RealtimeCounter()
 {
     --armedCounters;
 }
 
-long AllocationCounter::count() const noexcept
+long RealtimeCounter::allocations() const noexcept
 {
-    return allocationsOnThisThread - start;
+    return allocationsOnThisThread - allocationStart;
+}
+
+long RealtimeCounter::locks() const noexcept
+{
+    return locksOnThisThread - lockStart;
 }
 } // namespace solvane::test
