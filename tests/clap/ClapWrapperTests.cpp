@@ -1,7 +1,6 @@
 // The CLAP wrapper inside this test program, driven by a small fake host: what reaches
 // the host and when, and what the audio thread does (no locks, no allocations).
-#include "AllocationCounter.h"
-#include "LockCounter.h"
+#include "RealtimeCounter.h"
 #include "clap/ClapAbi.h"
 #include "clap/ClapPlugin.h"
 #include "clap/ParamIds.h"
@@ -403,11 +402,10 @@ TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
             continue;
         }
 
-        const AllocationCounter allocationCounter;
-        const LockCounter lockCounter;
+        const RealtimeCounter counter;
         ASSERT_EQ (process (buffer, events, out), CLAP_PROCESS_CONTINUE);
-        allocations += allocationCounter.count();
-        locks += lockCounter.count();
+        allocations += counter.allocations();
+        locks += counter.locks();
     }
 
     EXPECT_EQ (allocations, 0);
