@@ -62,4 +62,14 @@ constexpr int indexOf (std::string_view id)
 
     return -1;
 }
+
+// The same, forced to happen while compiling (indexOf in an ordinary expression may run
+// on every call, string compares and all): for code on the audio thread.
+template <const char* const& id>
+inline constexpr int positionOf = []
+{
+    constexpr auto position = indexOf (id);
+    static_assert (position >= 0, "not one of the 36 parameter IDs");
+    return position;
+}();
 } // namespace solvane::ids
