@@ -32,7 +32,10 @@ DspEngine::DspEngine()
 void DspEngine::prepare (double newSampleRate, int maximumBlock)
 {
     maxBlock = std::max (1, maximumBlock);
-    sampleRate = newSampleRate;
+
+    // Some hosts prepare with a rate of 0 while they scan; every design below divides by it.
+    if (std::isfinite (newSampleRate) && newSampleRate > 0.0)
+        sampleRate = newSampleRate;
 
     latency[0] = 0;
 

@@ -78,6 +78,7 @@ private:
 
     // Input loop and metering (DspEngineProcess.cpp)
     void takeLearnRequest() noexcept;
+    static void silenceNonFiniteInput (float* left, float* right, int n) noexcept;
     void inputLoop (const float* left, const float* right, int n) noexcept;
     void measureLearn (float rawLeft, float rawRight) noexcept;
     void updateMeters (int n) noexcept;

@@ -15,6 +15,7 @@ void DspEngine::process (float* left, float* right, int count)
         return;
 
     takeLearnRequest();
+    silenceNonFiniteInput (left, right, n);
 
     const auto ringStart = powerRingPos;
     inputLoop (left, right, n);
@@ -38,6 +39,17 @@ void DspEngine::process (float* left, float* right, int count)
 
     powerRingPos = (powerRingPos + n) % (int) powerRing.size();
     updateMeters (n);
+}
+
+void DspEngine::silenceNonFiniteInput (float* left, float* right, int n) noexcept
+{
+    // A NaN or infinity from upstream would live on in every filter and ring until the next
+    // reset; it is heard as silence instead.
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = std::isfinite (left[i]) ? left[i] : 0.0f;
+        right[i] = std::isfinite (right[i]) ? right[i] : 0.0f;
+    }
 }
 
 void DspEngine::takeLearnRequest() noexcept

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 using namespace enginetest;
@@ -54,6 +55,28 @@ TEST (Engine, WorksBeforePrepareWithItsConstructionDefaults)
 
         for (size_t i = 0; i < s.left.size(); ++i)
             ASSERT_TRUE (std::isfinite (s.left[i]) && std::isfinite (s.right[i]));
+    }
+}
+
+TEST (Engine, RecoversFromNonFiniteInputAndAZeroRate)
+{
+    DspEngine engine;
+    engine.prepare (0.0, 256);   // as some hosts do while they scan
+    EXPECT_EQ (engine.sampleRate, 48000.0);
+
+    for (int os = 0; os <= 2; ++os)
+    {
+        engine.setParams (withOversampling (os));
+        auto poisoned = noise (256, os);
+        poisoned.left[10] = std::numeric_limits<float>::quiet_NaN();
+        poisoned.right[20] = std::numeric_limits<float>::infinity();
+        process (engine, poisoned, 256);
+
+        auto after = noise (2048, os + 10);
+        process (engine, after, 256);
+
+        for (size_t i = 0; i < after.left.size(); ++i)
+            ASSERT_TRUE (std::isfinite (after.left[i]) && std::isfinite (after.right[i])) << "os " << os << " at " << i;
     }
 }
 
