@@ -72,29 +72,27 @@ juce::Image imageFromAlpha (const std::vector<float>& alpha, int width, int heig
     return image;
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
+namespace
+{
+bool writeWith (juce::ImageFileFormat& format, const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
     juce::FileOutputStream stream (file);
+    return stream.openedOk() && format.writeImageToStream (image, stream);
+}
+} // namespace
 
-    if (! stream.openedOk())
-        return false;
-
+bool writePng (const juce::Image& image, const juce::File& file)
+{
     juce::PNGImageFormat png;
-    return png.writeImageToStream (image, stream);
+    return writeWith (png, image, file);
 }
 
 bool writeJpeg (const juce::Image& image, const juce::File& file, float quality)
 {
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-
-    if (! stream.openedOk())
-        return false;
-
     juce::JPEGImageFormat jpeg;
     jpeg.setQuality (quality);
-    return jpeg.writeImageToStream (image, stream);
+    return writeWith (jpeg, image, file);
 }
 
 juce::Image stackFrames (const std::vector<juce::Image>& frames)
