@@ -1,6 +1,8 @@
 // The generated panel art against the layout document: every file there, every size and
 // frame layout exact, pointers where the scales are printed, lamps that light up where the
 // photograph shows them, and the generator repeatable byte for byte.
+#include "AssetNames.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,35 +14,14 @@ namespace
 {
 const juce::File assetDir { SOLVANE_ASSET_DIR };
 
-const juce::StringArray knobNames { "drift", "eq0_freq", "eq0_gain", "eq1_freq", "eq1_gain", "eq2_freq", "eq2_gain",
-                                    "gain", "hpf", "mix", "noise", "output", "tilt", "trim" };
-
-const juce::StringArray lampNames {
-    "autolvl0", "autolvl1", "autolvl2", "cal0", "cal1", "cal2", "char0", "char1", "char2", "chauto", "clip", "delta",
-    "eqin", "eqpos0", "eqpos1", "group0", "group1", "group2", "group3", "group4", "hpfpos0", "hpfpos1", "learn",
-    "learnsrc0", "learnsrc1", "learnsrc2", "learnsrc3", "link", "meter0", "meter1", "meter2", "micline0", "micline1",
-    "micz0", "micz1", "ms0", "ms1", "ms2", "os0", "os1", "os2", "pad", "phase", "power", "voice0", "voice1", "voice2"
-};
-
-const juce::StringArray logoNames { "monogram-cream.svg", "monogram-dark.svg", "tarn-horizontal-reversed.svg",
-                                    "wordmark-cream.svg", "wordmark-dark.svg" };
+using testassets::knobNames;
+using testassets::lampNames;
+using testassets::logoNames;
 
 std::set<juce::String> expectedFileNames()
 {
-    std::set<juce::String> names { "bg_1x.jpg", "bg_2x.jpg", "ui_layout.json" };
-
-    for (auto& knob : knobNames)
-        for (auto suffix : { "_1x.png", "_2x.png", "_shadow_1x.png", "_shadow_2x.png" })
-            names.insert (knob + suffix);
-
-    for (auto& lamp : lampNames)
-        for (auto suffix : { "_1x.png", "_2x.png" })
-            names.insert (lamp + suffix);
-
-    for (auto& logo : logoNames)
-        names.insert (logo);
-
-    return names;
+    const auto names = testassets::assetFileNames();
+    return { names.begin(), names.end() };
 }
 
 juce::Image load (const juce::String& name)
