@@ -19,6 +19,35 @@ bool skipPast (juce::String::CharPointerType& p, int openerLength, const char* m
     p = found + (int) std::strlen (marker);
     return true;
 }
+
+// True when p, at "&", starts a well-formed reference ("&name;", "&#digits;", "&#xhex;").
+// The parser reads any other "&" on to the next ";" or a fixed number of characters,
+// whatever lies between, and could so swallow closing tags this reading counts.
+bool isWellFormedReference (juce::String::CharPointerType p)
+{
+    ++p;
+    int length = 0;
+
+    if (*p == '#')
+    {
+        ++p;
+        const auto hex = *p == 'x' || *p == 'X';
+
+        if (hex)
+            ++p;
+
+        for (; hex ? juce::CharacterFunctions::getHexDigitValue (*p) >= 0 : juce::CharacterFunctions::isDigit (*p); ++p)
+            ++length;
+    }
+    else
+    {
+        for (; juce::CharacterFunctions::isLetterOrDigit (*p)
+                || juce::CharacterFunctions::indexOfChar (juce::CharPointer_ASCII ("_.:-"), *p) >= 0; ++p)
+            ++length;
+    }
+
+    return length > 0 && *p == ';';
+}
 } // namespace
 
 bool isXmlWithinLimits (const juce::String& text, int maxDepth)
@@ -28,6 +57,9 @@ bool isXmlWithinLimits (const juce::String& text, int maxDepth)
 
     while (! p.isEmpty())
     {
+        if (*p == '&' && ! isWellFormedReference (p))
+            return false;
+
         if (*p != '<')
         {
             ++p;
@@ -68,7 +100,7 @@ bool isXmlWithinLimits (const juce::String& text, int maxDepth)
             // Well-formed XML never has "<" inside a tag, not even in a quoted value. The parser
             // reads quotes only as attribute values, so a "<" after any other quote would start
             // elements this reading never counts.
-            if (c == '<')
+            if (c == '<' || (c == '&' && ! isWellFormedReference (p)))
                 return false;
 
             if (quote != 0)

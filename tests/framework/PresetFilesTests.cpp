@@ -137,11 +137,13 @@ TEST (PresetFile, ReadingRules)
     EXPECT_DOUBLE_EQ ((double) values->values["drift"], 2.5);
     EXPECT_DOUBLE_EQ ((double) values->values["unknown"], 7.0);
 
-    // Comments, instructions and a ">" inside a value are plain XML, not too deep.
+    // Comments, instructions, references and a ">" inside a value are plain XML, not too deep.
     const auto commented = readPresetFile (write ("c.solvane", "<?xml version=\"1.0\"?><!-- a <b> --><?x?>"
-                                                              "<SOLVANEPRESET presetName=\"a > b\" gain=\"6\"/>"));
+                                                              "<SOLVANEPRESET presetName=\"a > b\" gain=\"6\""
+                                                              " presetDescription=\"x&#10;y&#x41;&amp;\"/>"));
     ASSERT_TRUE (commented.has_value());
     EXPECT_EQ (commented->name, "a > b");
+    EXPECT_EQ (commented->meta.description, "x\nyA&");
 
     EXPECT_FALSE (readPresetFile (folder).has_value()) << "a folder is no preset";
     EXPECT_FALSE (readPresetFile (juce::File()).has_value());
@@ -176,6 +178,10 @@ TEST (PresetFile, CorruptFilesAreRefusedAndLeftAlone)
         { "deep after a quoted closing tag", "<SOLVANEPRESET><b></b \"" + opens + "\"></SOLVANEPRESET>" },
         { "deep after a short comment", "<SOLVANEPRESET><!-->" + closes + "-->" + opens + "</SOLVANEPRESET>" },
         { "deep after a short instruction", "<SOLVANEPRESET><?>" + closes + "?>" + opens + "</SOLVANEPRESET>" },
+        // References the parser reads past the closing tags that follow them.
+        { "deep after a long reference", "<SOLVANEPRESET><b>&x" + closes + ";" + opens + "</b></SOLVANEPRESET>" },
+        { "deep after broken character references",
+          "<SOLVANEPRESET>" + juce::String::repeatedString ("<a>&#x</a>", 100000) + "</SOLVANEPRESET>" },
         { "entities", laughs },
     };
 
