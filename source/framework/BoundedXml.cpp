@@ -82,6 +82,10 @@ bool isXmlWithinLimits (const juce::String& text, int maxDepth)
 
         if (juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII ("<?"), 2) == 0)
         {
+            // Inside an element the parser loops for ever on an instruction followed by text.
+            if (depth > 0)
+                return false;
+
             if (! skipPast (p, 2, "?>"))
                 return true;
             continue;

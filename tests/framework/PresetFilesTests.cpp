@@ -178,6 +178,8 @@ TEST (PresetFile, CorruptFilesAreRefusedAndLeftAlone)
         { "deep after a quoted closing tag", "<SOLVANEPRESET><b></b \"" + opens + "\"></SOLVANEPRESET>" },
         { "deep after a short comment", "<SOLVANEPRESET><!-->" + closes + "-->" + opens + "</SOLVANEPRESET>" },
         { "deep after a short instruction", "<SOLVANEPRESET><?>" + closes + "?>" + opens + "</SOLVANEPRESET>" },
+        // The parser never gets past an instruction followed by text inside an element.
+        { "instruction before text", "<SOLVANEPRESET><?x?>text</SOLVANEPRESET>" },
         // References the parser reads past the closing tags that follow them.
         { "deep after a long reference", "<SOLVANEPRESET><b>&x" + closes + ";" + opens + "</b></SOLVANEPRESET>" },
         { "deep after broken character references",
