@@ -13,8 +13,11 @@ struct XmlLimits
     int maxDepth = 16;
 };
 
-// True when the text nests elements no deeper than the limit and holds no document type
-// declaration (its entities could expand without bound or read other files).
+// True when the parser would nest elements no deeper than the limit and finish. Read as the
+// parser reads it; anything that is not well-formed where the parser could lose its place
+// ("<" inside a tag, "&" that starts no reference, an instruction inside an element) is
+// refused, as is a document type declaration (its entities could expand without bound or
+// read other files).
 bool isXmlWithinLimits (const juce::String& text, int maxDepth);
 
 // Parses a file only when it is small enough and passes the check above, so a huge or
