@@ -1,5 +1,7 @@
 #include "StateStreams.h"
 
+#include "framework/BoundedXml.h"
+
 namespace solvane::clap
 {
 namespace
@@ -74,7 +76,7 @@ bool looksLikeState (const juce::MemoryBlock& data, const juce::Identifier& stat
     if (data.getSize() == 0 || data.getSize() > (size_t) std::numeric_limits<int>::max())
         return false;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    const auto xml = vandrel::parseBoundedBinaryXml (data.getData(), (int) data.getSize());
     return xml != nullptr && xml->hasTagName (stateType.toString());
 }
 } // namespace solvane::clap

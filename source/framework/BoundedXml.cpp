@@ -157,4 +157,27 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::File& file, const
 
     return juce::XmlDocument::parse (text);
 }
+std::unique_ptr<juce::XmlElement> parseBoundedBinaryXml (const void* data, int sizeInBytes, const XmlLimits& limits)
+{
+    // JUCE's binary XML: a magic number, the text's length, then the text as UTF-8.
+    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+    constexpr int headerBytes = 8;
+
+    if (data == nullptr || sizeInBytes <= headerBytes
+        || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
+        return nullptr;
+
+    const auto declaredLength = (juce::int64) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto length = juce::jmin ((juce::int64) (sizeInBytes - headerBytes), declaredLength);
+
+    if (length <= 0 || length > limits.maxBytes)
+        return nullptr;
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + headerBytes, (int) length);
+
+    if (! isXmlWithinLimits (text, limits.maxDepth))
+        return nullptr;
+
+    return juce::XmlDocument::parse (text);
+}
 } // namespace vandrel

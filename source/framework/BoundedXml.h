@@ -23,4 +23,8 @@ bool isXmlWithinLimits (const juce::String& text, int maxDepth);
 // Parses a file only when it is small enough and passes the check above, so a huge or
 // hostile file is refused before the recursive parser ever sees it; null otherwise.
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::File& file, const XmlLimits& limits = {});
+
+// The same for a host's state blob in JUCE's binary XML form (what
+// juce::AudioProcessor::copyXmlToBinary writes): a shared project file is outside input too.
+std::unique_ptr<juce::XmlElement> parseBoundedBinaryXml (const void* data, int sizeInBytes, const XmlLimits& limits = {});
 } // namespace vandrel

@@ -1,5 +1,6 @@
 #include "Platform.h"
 
+#include "BoundedXml.h"
 #include "FactoryPresets.h"
 #include "PresetValues.h"
 
@@ -27,7 +28,7 @@ void Platform::setState (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    if (auto xml = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = parseBoundedBinaryXml (data, sizeInBytes))
         if (xml->hasTagName (parameters.state.getType()))
             parameters.replaceState (juce::ValueTree::fromXml (*xml));
 }

@@ -272,3 +272,40 @@ TEST_F (ProcessorFixture, ClosingTheEditorSwitchesDeltaOff)
     delta.removeListener (&counter);
 }
 } // namespace
+
+namespace
+{
+juce::MemoryBlock binaryXml (const juce::String& text)
+{
+    // JUCE's binary XML form, written by hand so any text can be wrapped.
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.getNumBytesAsUTF8() + 1);
+    out << text;
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+TEST_F (ProcessorFixture, HostileSavedStateIsRefusedAndChangesNothing)
+{
+    juce::MemoryBlock good;
+    setPlain ("gain", 7.0f);
+    processor->getStateInformation (good);
+    setPlain ("gain", 2.0f);
+
+    const auto deep = juce::String::repeatedString ("<a>", 200000) + juce::String::repeatedString ("</a>", 200000);
+    const juce::String bomb = "<!DOCTYPE SOLVANE [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
+                              "<SOLVANE>&b;</SOLVANE>";
+    const juce::String unfinishedReference = "<SOLVANE><PARAM id=\"gain\" value=\"&#x\"/>" + deep + "</SOLVANE>";
+
+    for (const auto& text : { deep, bomb, unfinishedReference })
+    {
+        const auto blob = binaryXml (text);
+        processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (processor->choiceIndex ("gain"), 2) << text.substring (0, 40);
+    }
+
+    processor->setStateInformation (good.getData(), (int) good.getSize());
+    EXPECT_EQ (processor->choiceIndex ("gain"), 7);
+}
+} // namespace
