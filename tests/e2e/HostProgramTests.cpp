@@ -75,6 +75,12 @@ TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--block", "12.5" },
         { "tone", scratch ("loud.wav").getFullPathName(), "--level", "loud" },
         { "render", clap, tone.getFullPathName(), scratch ("folder").getFullPathName() },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--cc", "100:10:7" },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--cc", "100:17:7:64" },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--cc", "100:1:7:128" },
+        { "render", vst3, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--cc", "24000:1:7:64" },
+        { "render", vst3, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--show", "nosuch" },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--save-state", scratch ("folder").getFullPathName() },
         { "frobnicate", clap },
     };
 

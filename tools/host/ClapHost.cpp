@@ -409,7 +409,8 @@ clap_event_param_value_t ClapHost::paramValue (clap_id id, double value, uint32_
     return event;
 }
 
-bool ClapHost::process (juce::AudioBuffer<float>& buffer, const std::vector<std::pair<uint32_t, clap_event_param_value_t>>& events)
+bool ClapHost::process (juce::AudioBuffer<float>& buffer, const std::vector<std::pair<uint32_t, clap_event_param_value_t>>& events,
+                        const juce::MidiBuffer& midi)
 {
     if (! processing)
         return false;
@@ -434,10 +435,35 @@ bool ClapHost::process (juce::AudioBuffer<float>& buffer, const std::vector<std:
         stored.back().header.time = time;
     }
 
+    std::vector<clap_event_midi_t> midiEvents;
+    midiEvents.reserve ((size_t) midi.getNumEvents());
+
+    for (const auto message : midi)
+    {
+        if (message.numBytes > 3)
+            continue;
+
+        clap_event_midi_t event {};
+        event.header.size = sizeof (event);
+        event.header.time = (uint32_t) std::max (0, message.samplePosition);
+        event.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+        event.header.type = CLAP_EVENT_MIDI;
+        event.port_index = 0;
+        std::copy (message.data, message.data + message.numBytes, event.data);
+        midiEvents.push_back (event);
+    }
+
     InputEvents in;
 
     for (const auto& event : stored)
         in.headers.push_back (&event.header);
+
+    for (const auto& event : midiEvents)
+        in.headers.push_back (&event.header);
+
+    // A plug-in reads its input events in time order.
+    std::stable_sort (in.headers.begin(), in.headers.end(),
+                      [] (const auto* a, const auto* b) { return a->time < b->time; });
 
     OutputEvents out { outputEvents };
 

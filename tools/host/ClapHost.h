@@ -46,8 +46,10 @@ public:
     void deactivate();
     bool isActive() const noexcept { return active; }
 
-    // Processes in place; `events` are parameter values at sample offsets in the block.
-    bool process (juce::AudioBuffer<float>& buffer, const std::vector<std::pair<uint32_t, clap_event_param_value_t>>& events = {});
+    // Processes in place; `events` are parameter values at sample offsets in the block,
+    // `midi` short MIDI messages for the plug-in's note port.
+    bool process (juce::AudioBuffer<float>& buffer, const std::vector<std::pair<uint32_t, clap_event_param_value_t>>& events = {},
+                  const juce::MidiBuffer& midi = {});
 
     // Parameter values through flush, as a host does while nothing processes.
     void flush (const std::vector<clap_event_param_value_t>& events);

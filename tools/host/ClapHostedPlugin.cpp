@@ -125,7 +125,7 @@ public:
         return ext != nullptr ? (int) ext->get (&host->instance()) : 0;
     }
 
-    bool process (juce::AudioBuffer<float>& buffer) override
+    bool process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi) override
     {
         std::vector<std::pair<uint32_t, clap_event_param_value_t>> events;
 
@@ -133,7 +133,7 @@ public:
             events.emplace_back (0u, event);
 
         pending.clear();
-        return host->process (buffer, events);
+        return host->process (buffer, events, midi);
     }
 
     void release() override

@@ -159,6 +159,30 @@ int info (HostedPlugin& plugin, std::ostream& out)
     return 0;
 }
 
+// "--cc SAMPLE:CHANNEL:CONTROLLER:VALUE": a control change at a sample of the input.
+struct ControllerEvent
+{
+    juce::int64 sample = 0;
+    int channel = 1, controller = 0, value = 0;
+};
+
+ControllerEvent controllerArgument (const juce::String& text)
+{
+    const auto fields = juce::StringArray::fromTokens (text, ":", {});
+    std::vector<double> numbers;
+
+    for (const auto& field : fields)
+        numbers.push_back (numberArgument ("--cc", field));
+
+    const auto whole = [&] (size_t i, double lo, double hi)
+    { return numbers[i] == std::floor (numbers[i]) && numbers[i] >= lo && numbers[i] <= hi; };
+
+    if (numbers.size() != 4 || ! whole (0, 0.0, 1.0e12) || ! whole (1, 1.0, 16.0) || ! whole (2, 0.0, 127.0) || ! whole (3, 0.0, 127.0))
+        fail ("--cc wants SAMPLE:CHANNEL:CONTROLLER:VALUE (channel 1 to 16, controller and value 0 to 127), got: " + text);
+
+    return { (juce::int64) numbers[0], (int) numbers[1], (int) numbers[2], (int) numbers[3] };
+}
+
 void applySettings (HostedPlugin& plugin, const juce::StringArray& settings)
 {
     for (const auto& setting : settings)
@@ -180,8 +204,9 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     if (args.size() < 2)
         fail ("render wants IN.wav OUT.wav");
 
-    juce::StringArray settings;
-    juce::String statePath;
+    juce::StringArray settings, shown;
+    std::vector<ControllerEvent> controllers;
+    juce::String statePath, savedStatePath;
     std::optional<double> requestedRate;
     int block = 512;
 
@@ -194,6 +219,12 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
             settings.add (args[++i]);
         else if (option == "--state" && hasValue)
             statePath = args[++i];
+        else if (option == "--cc" && hasValue)
+            controllers.push_back (controllerArgument (args[++i]));
+        else if (option == "--show" && hasValue)
+            shown.add (args[++i]);
+        else if (option == "--save-state" && hasValue)
+            savedStatePath = args[++i];
         else if (option == "--rate" && hasValue)
             requestedRate = numberArgument (option, args[++i]);
         else if (option == "--block" && hasValue)
@@ -236,6 +267,22 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     if (reader->numChannels == 1)
         audio.copyFrom (1, 0, audio, 0, 0, length);
 
+    juce::MidiBuffer midi;
+
+    for (const auto& event : controllers)
+    {
+        if (event.sample >= length)
+            fail ("--cc at sample " + juce::String (event.sample) + " is past the input's " + juce::String (length) + " samples");
+
+        midi.addEvent (juce::MidiMessage::controllerEvent (event.channel, event.controller, event.value), (int) event.sample);
+    }
+
+    for (const auto& id : shown)
+        if (! plugin.currentText (id).has_value())
+            fail ("--show: unknown parameter: " + id);
+
+    const auto savedState = savedStatePath.isNotEmpty() ? std::optional<juce::File> (outputFile (savedStatePath)) : std::nullopt;
+
     if (statePath.isNotEmpty() && ! plugin.setState (readStateFile (statePath)))
         fail ("the plug-in refused the state in " + statePath);
 
@@ -249,11 +296,29 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
 
     const auto started = juce::Time::getHighResolutionTicks();
 
-    if (! processInBlocks (plugin, audio, block))
+    if (! processInBlocks (plugin, audio, block, midi))
         fail ("the plug-in failed to process a block");
 
     const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
     const auto latency = plugin.latency();
+
+    // What the last blocks set off on the audio thread is taken up by the message thread.
+    if (! midi.isEmpty() || ! shown.isEmpty() || savedState.has_value())
+        plugin.pump (100);
+
+    juce::StringArray shownTexts;
+
+    for (const auto& id : shown)
+        shownTexts.add (id + ": " + plugin.currentText (id).value_or (juce::String()));
+
+    if (savedState.has_value())
+    {
+        const auto data = plugin.getState();
+
+        if (! data.has_value() || data->isEmpty() || ! savedState->replaceWithData (data->getData(), data->getSize()))
+            fail ("cannot save the plug-in's state to " + savedStatePath);
+    }
+
     plugin.release();
 
     Levels outputLevels;
@@ -267,6 +332,12 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
         << "input:  " << inputLevels.describe() << "\n"
         << "output: " << outputLevels.describe() << "\n"
         << "real-time factor: " << juce::String (seconds > 0.0 ? audioSeconds / seconds : 0.0, 1) << "x\n";
+
+    if (! controllers.empty())
+        out << "MIDI: " << (int) controllers.size() << " control changes\n";
+
+    for (const auto& line : shownTexts)
+        out << line << "\n";
 
     return outputLevels.finite ? 0 : 1;
 }
@@ -391,6 +462,7 @@ juce::String usage()
 {
     return "usage: solvane-host info PLUGIN\n"
            "       solvane-host render PLUGIN IN.wav OUT.wav [--set id=value ...] [--state FILE] [--rate R] [--block N]\n"
+           "                    [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE ...] [--show id ...] [--save-state FILE]\n"
            "       solvane-host state PLUGIN\n"
            "       solvane-host gui PLUGIN --screenshot OUT.png\n"
            "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"

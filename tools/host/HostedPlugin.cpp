@@ -7,9 +7,17 @@ void HostedPlugin::pump (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block)
+namespace
+{
+// Longer than the plug-in's slowest message-thread timer, so what a block's MIDI set off on
+// the audio thread has been taken up before the next block.
+constexpr int midiCatchUpMs = 50;
+} // namespace
+
+bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block, const juce::MidiBuffer& midi)
 {
     juce::AudioBuffer<float> chunk (2, block);
+    juce::MidiBuffer chunkMidi;
 
     for (int offset = 0; offset < audio.getNumSamples(); offset += block)
     {
@@ -19,8 +27,14 @@ bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int
         for (int channel = 0; channel < 2; ++channel)
             chunk.copyFrom (channel, 0, audio, channel, offset, n);
 
-        if (! plugin.process (chunk))
+        chunkMidi.clear();
+        chunkMidi.addEvents (midi, offset, n, -offset);
+
+        if (! plugin.process (chunk, chunkMidi))
             return false;
+
+        if (! chunkMidi.isEmpty())
+            plugin.pump (midiCatchUpMs);
 
         for (int channel = 0; channel < 2; ++channel)
             audio.copyFrom (channel, offset, chunk, channel, 0, n);

@@ -42,7 +42,9 @@ public:
 
     virtual bool prepare (double sampleRate, int blockSize) = 0;
     virtual int latency() = 0;
-    virtual bool process (juce::AudioBuffer<float>& stereoBuffer) = 0;
+    // One block in place; `midi` holds short MIDI messages at sample positions inside it.
+    virtual bool process (juce::AudioBuffer<float>& stereoBuffer, const juce::MidiBuffer& midi) = 0;
+    bool process (juce::AudioBuffer<float>& stereoBuffer) { return process (stereoBuffer, {}); }
     virtual void release() = 0;
 
     virtual std::optional<juce::MemoryBlock> getState() = 0;
@@ -57,8 +59,11 @@ public:
 };
 
 // Processes `audio` (stereo) in place, `block` samples at a time, as a host's offline
-// render does. False as soon as the plug-in refuses a block.
-bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block);
+// render does, with the MIDI events of `midi` (positions in samples from the start) in the
+// blocks they fall into. After a block that carried MIDI the message loop runs for a
+// moment, as a host's message thread would during playback. False as soon as the plug-in
+// refuses a block.
+bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block, const juce::MidiBuffer& midi = {});
 
 // Opens a .vst3 bundle or a .clap file. Null with the reason in `error` otherwise.
 std::unique_ptr<HostedPlugin> openPlugin (const juce::File& file, juce::String& error);

@@ -106,12 +106,14 @@ public:
         return instance->getLatencySamples();
     }
 
-    bool process (juce::AudioBuffer<float>& buffer) override
+    bool process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& events) override
     {
         if (! prepared)
             return false;
 
-        midi.clear();
+        // JUCE's VST3 hosting turns controller messages into the plug-in's MIDI-controller
+        // parameter changes, as VST3 hosts do.
+        midi = events;
         instance->processBlock (buffer, midi);
         return true;
     }
