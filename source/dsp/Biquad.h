@@ -110,6 +110,9 @@ struct EqBand : StereoBiquad
         ringing = false;
     }
 
+    // Flat, with its memory still ringing out.
+    bool isRinging() const noexcept { return ringing && coeffs.isIdentity(); }
+
 private:
     float ringOut (BiquadState& state, float x) const noexcept
     {

@@ -5,6 +5,7 @@
 #include "Oversampler.h"
 #include "Ramp.h"
 #include "SaturatorStage.h"
+#include "StereoPair.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -62,7 +63,7 @@ public:
 private:
     friend struct DspEngineTestAccess;
 
-    static constexpr int ringLength = 256;
+    static constexpr int ringLength = 256; // a power of two: positions wrap with a mask
     static constexpr int numVoices = 3;
     static constexpr int coreChunk = 16;
     static constexpr int eqTickLength = 16;
@@ -75,11 +76,13 @@ private:
     void designTiltFilters() noexcept;
     void designInputFilters() noexcept;
     void applyUserEq (float& left, float& right) noexcept;
+    void addUserEq (stereo_pair::Chain& chain) noexcept;
 
     // Input loop and metering (DspEngineProcess.cpp)
     void takeLearnRequest() noexcept;
     static void silenceNonFiniteInput (float* left, float* right, int n) noexcept;
     void inputLoop (const float* left, const float* right, int n) noexcept;
+    void inputStretch (const float* left, const float* right, int start, int length) noexcept;
     void measureLearn (float rawLeft, float rawRight) noexcept;
     void updateMeters (int n) noexcept;
 

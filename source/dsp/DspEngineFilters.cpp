@@ -38,3 +38,11 @@ void DspEngine::applyUserEq (float& left, float& right) noexcept
     for (auto* band : { &eqLow, &eqMid, &eqHigh })
         band->process (left, right);
 }
+
+void DspEngine::addUserEq (stereo_pair::Chain& chain) noexcept
+{
+    // The bands that are not flat; a ringing band is not in a chain (see EqBand).
+    for (auto* band : { &eqLow, &eqMid, &eqHigh })
+        if (! band->coeffs.isIdentity())
+            chain.add (*band);
+}

@@ -2,6 +2,7 @@
 
 #include "EngineMath.h"
 #include "SoftClipper.h"
+#include "StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,8 @@ float DspEngine::noiseSample (int channel, float hum) noexcept
 
 void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noexcept
 {
+    using namespace stereo_pair;
+
     const auto delay = latency[(size_t) osIndex];
     const auto* wetLeft = wetBuffer.getReadPointer (0);
     const auto* wetRight = wetBuffer.getReadPointer (1);
@@ -76,62 +79,93 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         stepSin = std::sin (humStep);
     }
 
+    // Settings that hold for the whole block are looked at once, not per sample.
+    const auto gliding = compensation.isGliding() || output.isGliding() || mix.isGliding() || bypassMix.isGliding();
+
+    Chain post;
+
+    if (params.hpfPost && params.hpfHz > 0.0f)
+    {
+        post.add (hpFirst);
+        post.add (hpSecond);
+    }
+
+    const auto eqRinging = params.eqPost && (eqLow.isRinging() || eqMid.isRinging() || eqHigh.isRinging());
+
+    if (params.eqPost && ! eqRinging)
+        addUserEq (post);
+
+    Section shelf, highPass;
+    shelf.load (kShelf, kShelfOut[0], kShelfOut[1]);
+    highPass.load (kHighPass, kHighPassOut[0], kHighPassOut[1]);
+
+    // Output power and the latency-aligned input power, smoothed side by side.
+    PowerPair powers (outputPower, inputPower, p);
+    const auto powerScale = _mm_setr_pd (0.5, 1.0);
+
+    auto gain = autoGain;
+    auto gainTarget = autoGainTarget;
+    auto tick = autoGainTick;
+    auto outMeter = meterPower[meterOut];
+
     // The input power lines up with the delayed wet signal: read it `delay` entries behind.
     const auto ringSize = (int) powerRing.size();
     auto ringRead = ((ringStart - delay) % ringSize + ringSize) % ringSize;
+    auto dryWrite = dryRingPos;
+    auto dryRead = (dryRingPos - delay + ringLength) % ringLength;
 
     for (int i = 0; i < n; ++i)
     {
-        if (compensation.advance())
-            compGain = decibelsToGain (compensation.current);
+        if (gliding)
+        {
+            if (compensation.advance())
+                compGain = decibelsToGain (compensation.current);
 
-        if (output.advance())
-            outGain = decibelsToGain (output.current);
+            if (output.advance())
+                outGain = decibelsToGain (output.current);
 
-        mix.advance();
-        bypassMix.advance();
+            mix.advance();
+            bypassMix.advance();
+        }
 
-        auto g = compGain * wetLeft[i];
-        auto h = compGain * wetRight[i];
+        auto w = _mm_mul_ps (_mm_set1_ps (compGain), pair (wetLeft[i], wetRight[i]));
 
         // Level match on K-weighted power, both sides smoothed over 400 ms.
-        const auto kl = kHighPassOut[0].process (kHighPass, kShelfOut[0].process (kShelf, g));
-        const auto kr = kHighPassOut[1].process (kHighPass, kShelfOut[1].process (kShelf, h));
-        outputPower = smoothPower (outputPower, kl, kr, p);
-        inputPower = (1.0 - p) * (double) powerRing[(size_t) ringRead] + p * inputPower;
+        const auto k = highPass.process (shelf.process (w));
+        powers.add (_mm_unpacklo_pd (sumOfSquares (k), _mm_cvtss_sd (_mm_setzero_pd(), _mm_set_ss (powerRing[(size_t) ringRead]))),
+                    powerScale);
         ringRead = ringRead + 1 == ringSize ? 0 : ringRead + 1;
 
         // The target moves every 16 samples, counted across blocks so the host's block
         // size never changes the sound.
-        const auto tick = autoGainTick == 0;
-        autoGainTick = (autoGainTick + 1) % autoGainTickLength;
-
-        if (tick)
+        if (tick == 0)
         {
+            const auto out = powers.first();
+            const auto in = powers.second();
+
             if (params.autoLevel == 0)
-                autoGainTarget = 1.0f;
-            else if (inputPower > 1e-9 && outputPower > 1e-12)
-                autoGainTarget = std::clamp ((float) std::sqrt (inputPower * followBoost / outputPower), autoGainMin, autoGainMax);
+                gainTarget = 1.0f;
+            else if (in > 1e-9 && out > 1e-12)
+                gainTarget = std::clamp ((float) std::sqrt (in * followBoost / out), autoGainMin, autoGainMax);
         }
 
-        autoGain = (autoGain - autoGainTarget) * autoGainCoeff + autoGainTarget;
+        tick = tick + 1 == autoGainTickLength ? 0 : tick + 1;
 
-        if (std::abs (autoGain - autoGainTarget) < 1e-7f)
-            autoGain = autoGainTarget;
+        gain = (gain - gainTarget) * autoGainCoeff + gainTarget;
 
-        if (autoGain != 1.0f)
-        {
-            g *= autoGain;
-            h *= autoGain;
-        }
+        if (std::abs (gain - gainTarget) < 1e-7f)
+            gain = gainTarget;
 
-        if (params.hpfPost && params.hpfHz > 0.0f)
-        {
-            hpFirst.process (g, h);
-            hpSecond.process (g, h);
-        }
+        if (gain != 1.0f)
+            w = _mm_mul_ps (w, _mm_set1_ps (gain));
 
-        if (params.eqPost)
+        if (post.count > 0)
+            w = post.process (w);
+
+        auto g = leftOf (w);
+        auto h = rightOf (w);
+
+        if (eqRinging)
             applyUserEq (g, h);
 
         g *= outGain;
@@ -165,9 +199,12 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
 
         // The dry signal is the host's raw input, delayed by exactly the latency of the
         // wet path, so that dry and wet line up sample for sample.
-        auto dl = left[i];
-        auto dr = right[i];
-        passDryRing (dryLeft, dryRight, dl, dr, delay);
+        dryLeft[dryWrite] = left[i];
+        dryRight[dryWrite] = right[i];
+        const auto dl = dryLeft[dryRead];
+        const auto dr = dryRight[dryRead];
+        dryWrite = (dryWrite + 1) & (ringLength - 1);
+        dryRead = (dryRead + 1) & (ringLength - 1);
 
         // Only the mid (or the side) carries the preamp; the other part stays dry.
         if (params.stereoMode != 0)
@@ -203,7 +240,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         }
 
         // The Out meter shows the processed signal, also while bypass fades it out.
-        meterPower[meterOut] = smoothPower (meterPower[meterOut], g, h, m);
+        outMeter = smoothPower (outMeter, g, h, m);
 
         const auto b = bypassMix.current;
 
@@ -218,4 +255,15 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
             right[i] = h + (dr - h) * b;
         }
     }
+
+    post.store();
+    shelf.store();
+    highPass.store();
+    outputPower = powers.first();
+    inputPower = powers.second();
+    autoGain = gain;
+    autoGainTarget = gainTarget;
+    autoGainTick = tick;
+    meterPower[meterOut] = outMeter;
+    dryRingPos = dryWrite;
 }

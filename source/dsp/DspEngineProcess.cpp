@@ -1,6 +1,7 @@
 #include "DspEngine.h"
 
 #include "EngineMath.h"
+#include "StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,16 +67,10 @@ void DspEngine::takeLearnRequest() noexcept
 
 void DspEngine::inputLoop (const float* left, const float* right, int n) noexcept
 {
-    auto* wetLeft = wetBuffer.getWritePointer (0);
-    auto* wetRight = wetBuffer.getWritePointer (1);
-    const auto ringSize = (int) powerRing.size();
-    auto ringPos = powerRingPos;
-    auto driveGain = decibelsToGain (drive.current);
-    const auto c = meterCoeff;
-
-    for (int i = 0; i < n; ++i)
+    for (int start = 0; start < n;)
     {
-        // The EQ glides in 16-sample ticks: one redesign serves 16 samples.
+        // The EQ glides in 16-sample ticks: one redesign serves 16 samples. Without a glide
+        // the rest of the block is one stretch with fixed coefficients.
         if (eqTick == 0)
         {
             auto moved = false;
@@ -87,31 +82,75 @@ void DspEngine::inputLoop (const float* left, const float* right, int n) noexcep
                 designEqFilters();
         }
 
-        eqTick = (eqTick + 1) % eqTickLength;
+        const auto eqGliding = lowGain.isGliding() || midGain.isGliding() || highGain.isGliding()
+                               || lowFreq.isGliding() || midFreq.isGliding() || highFreq.isGliding();
+        const auto length = eqGliding ? std::min (n - start, eqTickLength - eqTick) : n - start;
+        eqTick = (eqTick + length) % eqTickLength;
+        inputStretch (left, right, start, length);
+        start += length;
+    }
+}
 
+void DspEngine::inputStretch (const float* left, const float* right, int start, int length) noexcept
+{
+    using namespace stereo_pair;
+
+    auto* wetLeft = wetBuffer.getWritePointer (0);
+    auto* wetRight = wetBuffer.getWritePointer (1);
+    const auto ringSize = (int) powerRing.size();
+    auto ringPos = (powerRingPos + start) % ringSize;
+    auto driveGain = decibelsToGain (drive.current);
+    const auto polarity = _mm_set1_ps (params.phaseInvert ? -0.0f : 0.0f);
+
+    // The pre-stage filters in their order; a ringing EQ band runs on its own (see EqBand).
+    Chain filters;
+    const auto eqHere = ! params.eqPost;
+    const auto eqRinging = eqHere && (eqLow.isRinging() || eqMid.isRinging() || eqHigh.isRinging());
+
+    if (params.micVoicing)
+    {
+        filters.add (micShelf);
+        filters.add (micBell);
+    }
+
+    if (! params.hpfPost && params.hpfHz > 0.0f)
+    {
+        filters.add (hpFirst);
+        filters.add (hpSecond);
+    }
+
+    if (eqHere && ! eqRinging)
+        addUserEq (filters);
+
+    Section shelf, highPass;
+    shelf.load (kShelf, kShelfIn[0], kShelfIn[1]);
+    highPass.load (kHighPass, kHighPassIn[0], kHighPassIn[1]);
+
+    PowerPair meters (meterPower[meterDrive], meterPower[meterIn], meterCoeff);
+    const auto half = _mm_set1_pd (0.5);
+
+    for (int i = start; i < start + length; ++i)
+    {
         const auto rawLeft = left[i];
         const auto rawRight = right[i];
-        auto l = params.phaseInvert ? -rawLeft : rawLeft;
-        auto r = params.phaseInvert ? -rawRight : rawRight;
+        const auto raw = pair (rawLeft, rawRight);
+        auto v = _mm_xor_ps (raw, polarity);
 
-        if (params.micVoicing)
+        if (filters.count > 0)
+            v = filters.process (v);
+
+        if (eqRinging)
         {
-            micShelf.process (l, r);
-            micBell.process (l, r);
-        }
-
-        if (! params.hpfPost && params.hpfHz > 0.0f)
-        {
-            hpFirst.process (l, r);
-            hpSecond.process (l, r);
-        }
-
-        if (! params.eqPost)
+            auto l = leftOf (v);
+            auto r = rightOf (v);
             applyUserEq (l, r);
+            v = pair (l, r);
+        }
 
         // K-weighted input power for the level match, read back latency-aligned later.
-        const auto kl = kHighPassIn[0].process (kHighPass, kShelfIn[0].process (kShelf, l));
-        const auto kr = kHighPassIn[1].process (kHighPass, kShelfIn[1].process (kShelf, r));
+        const auto k = highPass.process (shelf.process (v));
+        const auto kl = leftOf (k);
+        const auto kr = rightOf (k);
         powerRing[(size_t) ringPos] = (kl * kl + kr * kr) * 0.5f;
 
         const auto rawPeak = std::max (std::abs (rawLeft), std::abs (rawRight));
@@ -123,16 +162,20 @@ void DspEngine::inputLoop (const float* left, const float* right, int n) noexcep
         if (drive.advance())
             driveGain = decibelsToGain (drive.current);
 
-        const auto wl = l * driveGain;
-        const auto wr = r * driveGain;
-        wetLeft[i] = wl;
-        wetRight[i] = wr;
+        const auto wet = _mm_mul_ps (v, _mm_set1_ps (driveGain));
+        wetLeft[i] = leftOf (wet);
+        wetRight[i] = rightOf (wet);
 
-        meterPower[meterDrive] = smoothPower (meterPower[meterDrive], wl, wr, c);
-        meterPower[meterIn] = smoothPower (meterPower[meterIn], rawLeft, rawRight, c);
+        meters.add (_mm_unpacklo_pd (sumOfSquares (wet), sumOfSquares (raw)), half);
 
         ringPos = ringPos + 1 == ringSize ? 0 : ringPos + 1;
     }
+
+    filters.store();
+    shelf.store();
+    highPass.store();
+    meterPower[meterDrive] = meters.first();
+    meterPower[meterIn] = meters.second();
 }
 
 void DspEngine::measureLearn (float rawLeft, float rawRight) noexcept

@@ -115,11 +115,7 @@ void DspEngine::runStage (int voice, float* left, float* right, int count) noexc
 
     if (stage.currentSettings().adaa)
     {
-        for (int i = 0; i < count; ++i)
-        {
-            left[i] = stage.processSample (0, left[i]);
-            right[i] = stage.processSample (1, right[i]);
-        }
+        stage.processPair (left, right, count);
     }
     else
     {

@@ -38,6 +38,10 @@ public:
     // Anti-aliased path, one sample of one channel in double precision.
     float processSample (int channel, float x) noexcept;
 
+    // The same as processSample() on both channels of a block (up to maxBlock samples),
+    // side by side, followed by the voicing.
+    void processPair (float* left, float* right, int count) noexcept;
+
     // Oversampled path: the curves over a block in single precision, then voicingBlock.
     void processBlock (int channel, float* samples, int count) noexcept;
     void voicingBlock (float* left, float* right, int count) noexcept;

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <emmintrin.h>
+
+// exp, log1p and tanh on two doubles at once (SSE2), for the anti-aliased curves of both
+// channels side by side. They are accurate to a few units in the last place of a double,
+// as the anti-aliasing needs: it divides differences of the curves' antiderivatives by
+// input steps down to 1e-5, which magnifies any error of the functions a hundred thousand
+// times. A float-precision approximation would be heard; these are not.
+namespace pair_math
+{
+inline __m128d splat (double v) noexcept
+{
+    return _mm_set1_pd (v);
+}
+
+inline __m128d abs (__m128d v) noexcept
+{
+    return _mm_andnot_pd (_mm_set1_pd (-0.0), v);
+}
+
+// mask ? a : b, lane by lane.
+inline __m128d select (__m128d mask, __m128d a, __m128d b) noexcept
+{
+    return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
+}
+
+// exp (t) for -700 < t < 700: t = n ln 2 + r with |r| <= ln 2 / 2, exp (r) by its Taylor
+// series to the 13th power (truncation below 1e-17), times 2^n built in the exponent bits.
+inline __m128d exp (__m128d t) noexcept
+{
+    constexpr double log2e = 1.4426950408889634;
+    constexpr double ln2High = 0.6931471803691238; // trailing zeros: n x ln2High is exact
+    constexpr double ln2Low = 1.9082149292705877e-10;
+
+    const auto n = _mm_cvtpd_epi32 (_mm_mul_pd (t, splat (log2e)));
+    const auto nd = _mm_cvtepi32_pd (n);
+    auto r = _mm_sub_pd (t, _mm_mul_pd (nd, splat (ln2High)));
+    r = _mm_sub_pd (r, _mm_mul_pd (nd, splat (ln2Low)));
+
+    // 1 / k! for k = 13 down to 1.
+    constexpr double c[] { 1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0,
+                           1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
+                           1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0 };
+    auto p = splat (c[0]);
+
+    for (int k = 1; k < 13; ++k)
+        p = _mm_add_pd (_mm_mul_pd (p, r), splat (c[k]));
+
+    p = _mm_add_pd (_mm_mul_pd (p, r), splat (1.0));
+
+    const auto biased = _mm_add_epi32 (n, _mm_set1_epi32 (1023));
+    const auto scale = _mm_castsi128_pd (_mm_slli_epi64 (_mm_unpacklo_epi32 (biased, _mm_setzero_si128()), 52));
+    return _mm_mul_pd (p, scale);
+}
+
+// log1p (u) for 0 <= u <= 1, as 2 atanh (s): s = u / (2 + u), or, above sqrt 2 - 1,
+// ln 2 + 2 atanh ((u - 1) / (u + 3)), so that |s| <= 0.1716 and eleven terms of the
+// series in s² reach double precision.
+inline __m128d log1p (__m128d u) noexcept
+{
+    constexpr double ln2 = 0.69314718055994530942;
+    const auto upper = _mm_cmpgt_pd (u, splat (0.41421356237309503));
+    const auto num = _mm_sub_pd (u, _mm_and_pd (upper, splat (1.0)));
+    const auto den = _mm_add_pd (u, select (upper, splat (3.0), splat (2.0)));
+    const auto s = _mm_div_pd (num, den);
+    const auto s2 = _mm_mul_pd (s, s);
+
+    // 2 / (2k + 1) for k = 11 down to 0.
+    constexpr double c[] { 2.0 / 23.0, 2.0 / 21.0, 2.0 / 19.0, 2.0 / 17.0, 2.0 / 15.0, 2.0 / 13.0,
+                           2.0 / 11.0, 2.0 / 9.0, 2.0 / 7.0, 2.0 / 5.0, 2.0 / 3.0, 2.0 };
+    auto p = splat (c[0]);
+
+    for (int k = 1; k < 12; ++k)
+        p = _mm_add_pd (_mm_mul_pd (p, s2), splat (c[k]));
+
+    return _mm_add_pd (_mm_and_pd (upper, splat (ln2)), _mm_mul_pd (s, p));
+}
+
+// tanh (z) = 1 - 2 / (exp (2z) + 1), absolute error a few 1e-16 everywhere.
+inline __m128d tanh (__m128d z) noexcept
+{
+    const auto limited = _mm_min_pd (_mm_max_pd (z, splat (-20.0)), splat (20.0));
+    const auto e = exp (_mm_add_pd (limited, limited));
+    return _mm_sub_pd (splat (1.0), _mm_div_pd (splat (2.0), _mm_add_pd (e, splat (1.0))));
+}
+} // namespace pair_math
