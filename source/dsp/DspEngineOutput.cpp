@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -114,9 +115,17 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
     auto dryWrite = dryRingPos;
     auto dryRead = (dryRingPos - delay + ringLength) % ringLength;
 
+    // Most blocks use none of the optional stages; they run a loop without them.
+    const auto plain = ! gliding && post.count == 0 && ! eqRinging && ! noiseOn && params.stereoMode == 0
+                       && ! params.delta && mix.current >= 1.0f && bypassMix.current <= 0.0f;
+
+    auto run = [&] (auto everything)
+    {
+    constexpr bool full = decltype (everything)::value;
+
     for (int i = 0; i < n; ++i)
     {
-        if (gliding)
+        if (full && gliding)
         {
             if (compensation.advance())
                 compGain = decibelsToGain (compensation.current);
@@ -159,13 +168,13 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         if (gain != 1.0f)
             w = _mm_mul_ps (w, _mm_set1_ps (gain));
 
-        if (post.count > 0)
+        if (full && post.count > 0)
             w = post.process (w);
 
         auto g = leftOf (w);
         auto h = rightOf (w);
 
-        if (eqRinging)
+        if (full && eqRinging)
             applyUserEq (g, h);
 
         g *= outGain;
@@ -173,7 +182,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
 
         // Asked per sample: once the gate has closed with the noise off, nothing is drawn
         // for the rest of the block either, so the noise never depends on the block size.
-        if (noiseOn && (params.noise > 0.0f || gateLevel > 0.0f))
+        if (full && noiseOn && (params.noise > 0.0f || gateLevel > 0.0f))
         {
             const auto target = inputPeak > gateThreshold && params.noise > 0.0f ? 1.0f : 0.0f;
             gateLevel += (target - gateLevel) * gateRate;
@@ -207,7 +216,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         dryRead = (dryRead + 1) & (ringLength - 1);
 
         // Only the mid (or the side) carries the preamp; the other part stays dry.
-        if (params.stereoMode != 0)
+        if (full && params.stereoMode != 0)
         {
             const auto mid = params.stereoMode == 1 ? (g + h) * 0.5f : (dl + dr) * 0.5f;
             const auto side = params.stereoMode == 1 ? (dl - dr) * 0.5f : (g - h) * 0.5f;
@@ -215,7 +224,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
             h = mid - side;
         }
 
-        if (params.delta)
+        if (full && params.delta)
         {
             // What the preamp adds: the wet signal minus the dry scaled to the same power.
             wetPower = smoothPower (wetPower, g, h, p);
@@ -227,7 +236,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
             g -= deltaScale * dl;
             h -= deltaScale * dr;
         }
-        else if (mix.current < 1.0f)
+        else if (full && mix.current < 1.0f)
         {
             g = dl + (g - dl) * mix.current;
             h = dr + (h - dr) * mix.current;
@@ -244,7 +253,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
 
         const auto b = bypassMix.current;
 
-        if (b <= 0.0f)
+        if (! full || b <= 0.0f)
         {
             left[i] = g;
             right[i] = h;
@@ -255,6 +264,12 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
             right[i] = h + (dr - h) * b;
         }
     }
+    };
+
+    if (plain)
+        run (std::false_type {});
+    else
+        run (std::true_type {});
 
     post.store();
     shelf.store();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 using namespace engine_math;
 
@@ -128,49 +129,66 @@ void DspEngine::inputStretch (const float* left, const float* right, int start, 
 
     PowerPair meters (meterPower[meterDrive], meterPower[meterIn], meterCoeff);
     const auto half = _mm_set1_pd (0.5);
+    const auto peakHold = peakCoeff;
+    auto peak = inputPeak;
 
-    for (int i = start; i < start + length; ++i)
+    // Most stretches have no filter before the stage, no learn and no drive glide; they run
+    // a loop without them.
+    const auto plain = filters.count == 0 && ! eqRinging && ! learnActive && ! drive.isGliding();
+
+    auto run = [&] (auto everything)
     {
-        const auto rawLeft = left[i];
-        const auto rawRight = right[i];
-        const auto raw = pair (rawLeft, rawRight);
-        auto v = _mm_xor_ps (raw, polarity);
+        constexpr bool full = decltype (everything)::value;
 
-        if (filters.count > 0)
-            v = filters.process (v);
-
-        if (eqRinging)
+        for (int i = start; i < start + length; ++i)
         {
-            auto l = leftOf (v);
-            auto r = rightOf (v);
-            applyUserEq (l, r);
-            v = pair (l, r);
+            const auto rawLeft = left[i];
+            const auto rawRight = right[i];
+            const auto raw = pair (rawLeft, rawRight);
+            auto v = _mm_xor_ps (raw, polarity);
+
+            if (full && filters.count > 0)
+                v = filters.process (v);
+
+            if (full && eqRinging)
+            {
+                auto l = leftOf (v);
+                auto r = rightOf (v);
+                applyUserEq (l, r);
+                v = pair (l, r);
+            }
+
+            // K-weighted input power for the level match, read back latency-aligned later.
+            const auto k = highPass.process (shelf.process (v));
+            const auto kl = leftOf (k);
+            const auto kr = rightOf (k);
+            powerRing[(size_t) ringPos] = (kl * kl + kr * kr) * 0.5f;
+
+            const auto rawPeak = std::max (std::abs (rawLeft), std::abs (rawRight));
+            peak = std::max (peak * peakHold, rawPeak);
+
+            if (full && learnActive)
+                measureLearn (rawLeft, rawRight);
+
+            if (full && drive.advance())
+                driveGain = decibelsToGain (drive.current);
+
+            const auto wet = _mm_mul_ps (v, _mm_set1_ps (driveGain));
+            wetLeft[i] = leftOf (wet);
+            wetRight[i] = rightOf (wet);
+
+            meters.add (_mm_unpacklo_pd (sumOfSquares (wet), sumOfSquares (raw)), half);
+
+            ringPos = ringPos + 1 == ringSize ? 0 : ringPos + 1;
         }
+    };
 
-        // K-weighted input power for the level match, read back latency-aligned later.
-        const auto k = highPass.process (shelf.process (v));
-        const auto kl = leftOf (k);
-        const auto kr = rightOf (k);
-        powerRing[(size_t) ringPos] = (kl * kl + kr * kr) * 0.5f;
+    if (plain)
+        run (std::false_type {});
+    else
+        run (std::true_type {});
 
-        const auto rawPeak = std::max (std::abs (rawLeft), std::abs (rawRight));
-        inputPeak = std::max (inputPeak * peakCoeff, rawPeak);
-
-        if (learnActive)
-            measureLearn (rawLeft, rawRight);
-
-        if (drive.advance())
-            driveGain = decibelsToGain (drive.current);
-
-        const auto wet = _mm_mul_ps (v, _mm_set1_ps (driveGain));
-        wetLeft[i] = leftOf (wet);
-        wetRight[i] = rightOf (wet);
-
-        meters.add (_mm_unpacklo_pd (sumOfSquares (wet), sumOfSquares (raw)), half);
-
-        ringPos = ringPos + 1 == ringSize ? 0 : ringPos + 1;
-    }
-
+    inputPeak = peak;
     filters.store();
     shelf.store();
     highPass.store();

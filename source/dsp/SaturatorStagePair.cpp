@@ -144,6 +144,13 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
             l.envelope = stereo_pair::leftOf (envelope);
             r.envelope = stereo_pair::rightOf (envelope);
 
+            // Below 6 dB over the calibration level the supply does not sag: s is exactly 1,
+            // and multiplying and dividing by it changes nothing.
+            auto sags = false;
+
+            for (int i = 0; i < count; ++i)
+                sags = sags || _mm_movemask_pd (_mm_cmpneq_pd (aux[i], splat (1.0))) != 0;
+
             for (int i = firstCounted; i < count; i += 4)
             {
                 const auto plain = laneOf (_mm_div_pd (first.plain (y[i]), aux[i]), 0);
@@ -155,8 +162,9 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
 
             antialias (first, l.adaa1, r.adaa1, y, count);
 
-            for (int i = 0; i < count; ++i)
-                y[i] = _mm_div_pd (y[i], aux[i]);
+            if (sags)
+                for (int i = 0; i < count; ++i)
+                    y[i] = _mm_div_pd (y[i], aux[i]);
             break;
         }
 
