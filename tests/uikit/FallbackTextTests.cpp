@@ -1,10 +1,15 @@
 #include <uikit/FallbackText.h>
 #include <uikit/Fonts.h>
 
+#include "ImageChecks.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
+using solvane::test::inkedPixels;
+using solvane::test::sameImage;
+
 // Every symbol the screens draw as text: menus, browser stars, metadata plate, top bar.
 const juce::juce_wchar symbols[] = {
     0x25b8, // ▸ sub-menu mark
@@ -38,27 +43,6 @@ juce::Image render (Painter&& paint)
     g.setFont (tarn::fontFor (1, 20.0f, 0.0f));
     paint (g, juce::Rectangle<float> (0.0f, 0.0f, (float) imageWidth, (float) imageHeight));
     return image;
-}
-
-int inkedPixels (const juce::Image& image)
-{
-    int count = 0;
-
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-
-    return count;
-}
-
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
 }
 
 juce::Image plainText (const juce::String& text)
