@@ -1,0 +1,94 @@
+#include "DesktopWindow.h"
+
+#include <X11/Xlib.h>
+#undef KeyPress // Xlib's event name, not JUCE's class
+
+namespace solvane::test
+{
+namespace
+{
+// The test's X server has no window manager, so some atoms JUCE sets on a new window do not
+// exist; Xlib's default handler would end the test program over that.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+DesktopWindow::DesktopWindow (juce::Component& content)
+    : component (content), eventTime (juce::Time::currentTimeMillis())
+{
+    XSetErrorHandler (ignoreXError);
+    component.addToDesktop (0);
+    component.setVisible (true);
+    runMessageLoop (30);
+
+    // As a user's first click would: the window becomes the active one, so the process is the
+    // foreground application (JUCE closes popup menus of a background one).
+    peer().grabFocus();
+    runMessageLoop (30);
+}
+
+DesktopWindow::~DesktopWindow()
+{
+    // Releases the buttons, so the next window starts with a mouse that is up.
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    component.removeFromDesktop();
+}
+
+juce::ComponentPeer& DesktopWindow::peer() const
+{
+    auto* windowPeer = component.getPeer();
+    jassert (windowPeer != nullptr);
+    return *windowPeer;
+}
+
+void DesktopWindow::send (const juce::Point<float> position, const juce::ModifierKeys buttons, const int gapMs)
+{
+    eventTime += gapMs;
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (
+        buttons.getRawFlags() & juce::ModifierKeys::allMouseButtonModifiers);
+    peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position,
+                             juce::ModifierKeys::currentModifiers, juce::MouseInputSource::defaultPressure,
+                             juce::MouseInputSource::defaultOrientation, eventTime);
+}
+
+void DesktopWindow::moveTo (const juce::Point<float> position)
+{
+    send (position, {}, 20);
+}
+
+void DesktopWindow::press (const juce::Point<float> position, const juce::ModifierKeys buttons)
+{
+    // Well apart from the last press, so two clicks never make a double click.
+    send (position, buttons, 1000);
+}
+
+void DesktopWindow::release (const juce::Point<float> position)
+{
+    // Soon after the press: JUCE takes a press held over 300 ms for a long press.
+    send (position, {}, 50);
+}
+
+void DesktopWindow::click (const juce::Point<float> position, const juce::ModifierKeys buttons)
+{
+    moveTo (position);
+    press (position, buttons);
+    release (position);
+}
+
+void DesktopWindow::leave()
+{
+    moveTo (juce::MouseInputSource::offscreenMousePos);
+}
+
+bool DesktopWindow::pressKey (const juce::KeyPress& key)
+{
+    return peer().handleKeyPress (key);
+}
+
+void DesktopWindow::runMessageLoop (const int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace solvane::test
