@@ -4,21 +4,6 @@
 
 namespace vandrel::ui
 {
-namespace
-{
-bool isNumberArray (const juce::var& value, int count)
-{
-    if (! value.isArray() || value.size() < count)
-        return false;
-
-    for (int i = 0; i < count; ++i)
-        if (! (value[i].isDouble() || value[i].isInt() || value[i].isInt64()))
-            return false;
-
-    return true;
-}
-} // namespace
-
 const char* resourceByFileName (const juce::String& fileName, int& size)
 {
     for (int i = 0; i < tarn::assetResourceCount; ++i)
@@ -72,38 +57,5 @@ juce::Image partImage (const juce::String& name, const juce::String& extension, 
 void clearImageCache()
 {
     imageCache().clear();
-}
-
-juce::Point<float> pointFromJson (const juce::var& value)
-{
-    if (! isNumberArray (value, 2))
-        return {};
-
-    return { (float) value[0], (float) value[1] };
-}
-
-juce::Rectangle<float> boxFromJson (const juce::var& value)
-{
-    if (! isNumberArray (value, 4))
-        return {};
-
-    return { (float) value[0], (float) value[1], (float) value[2] - (float) value[0], (float) value[3] - (float) value[1] };
-}
-
-juce::Rectangle<float> partBounds (const juce::var& parts, const juce::String& partName, bool isKnob)
-{
-    if (partName.isEmpty() || ! parts.hasProperty (partName))
-        return {};
-
-    const auto part = parts[juce::Identifier (partName)];
-
-    if (isKnob)
-    {
-        const auto centre = pointFromJson (part["centre"]);
-        const auto radius = (float) part["radius"];
-        return { centre.x - 1.3f * radius, centre.y - 1.3f * radius, 2.6f * radius, 2.6f * radius };
-    }
-
-    return boxFromJson (part["box"]);
 }
 } // namespace vandrel::ui

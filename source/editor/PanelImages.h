@@ -1,11 +1,14 @@
 #pragma once
 
+#include "PanelComposition.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <map>
 
 // The panel's layout document and images: where every knob, lamp, the VU needle and the
-// read-outs sit, and the image strips drawn there. Everything comes from the embedded asset
+// read-outs sit, and the image strips drawn there (the readers of the document's arrays are in
+// PanelComposition.h). Everything comes from the embedded asset
 // collection; nothing is read from disk. Message thread only, apart from the one-time
 // construction of the two process-wide objects.
 namespace vandrel::ui
@@ -29,14 +32,4 @@ juce::Image partImage (const juce::String& name, const juce::String& extension, 
 
 // Empties the process-wide panel image cache; the last processor calls it as it goes.
 void clearImageCache();
-
-// [x, y] as a point; (0, 0) for anything else.
-juce::Point<float> pointFromJson (const juce::var& value);
-
-// [x1, y1, x2, y2] as a rectangle; empty for anything else.
-juce::Rectangle<float> boxFromJson (const juce::var& value);
-
-// Where a control of a part sits: a knob's square of 2.6 radii around its centre, else the
-// part's box; empty when the part is not in the document.
-juce::Rectangle<float> partBounds (const juce::var& parts, const juce::String& partName, bool isKnob);
 } // namespace vandrel::ui

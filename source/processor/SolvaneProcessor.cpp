@@ -6,6 +6,7 @@
 #include "ParameterLayout.h"
 #include "ParameterTables.h"
 #include "editor/PanelImages.h"
+#include "editor/PanelOnlyEditor.h"
 #include "framework/FactoryPresets.h"
 #include "online/OnlineJobs.h"
 
@@ -258,7 +259,7 @@ juce::AudioProcessorParameter* SolvaneProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* SolvaneProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new vandrel::ui::PanelOnlyEditor (*this);
 }
 
 bool SolvaneProcessor::hasEditor() const
