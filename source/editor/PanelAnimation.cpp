@@ -75,10 +75,12 @@ void SolvanePanel::repaintChanges()
     const auto channel = channelText();
     const auto allChanged = ! shown.valid;
 
+    // Nothing is known of the picture before the first tick.
     if (allChanged)
     {
         shown.values.assign (controls.size(), 0.0f);
         shown.lit.assign (controls.size(), false);
+        tickRepaint.add (getLocalBounds());
     }
 
     for (size_t i = 0; i < controls.size(); ++i)

@@ -54,6 +54,22 @@ juce::Image partImage (const juce::String& name, const juce::String& extension, 
     return image;
 }
 
+juce::int64 decodedImageBytes()
+{
+    juce::int64 total = 0;
+
+    for (const auto& entry : imageCache())
+    {
+        if (entry.second.isNull())
+            continue;
+
+        const juce::Image::BitmapData pixels (entry.second, juce::Image::BitmapData::readOnly);
+        total += (juce::int64) pixels.lineStride * pixels.height;
+    }
+
+    return total;
+}
+
 void clearImageCache()
 {
     imageCache().clear();

@@ -30,6 +30,9 @@ std::map<juce::String, juce::Image>& imageCache();
 // request. A null image when the resource is missing or cannot be decoded.
 juce::Image partImage (const juce::String& name, const juce::String& extension, bool use2x);
 
+// Bytes of pixel memory the cache holds in decoded images.
+juce::int64 decodedImageBytes();
+
 // Empties the process-wide panel image cache; the last processor calls it as it goes.
 void clearImageCache();
 } // namespace vandrel::ui

@@ -19,63 +19,50 @@ const juce::Image* find (const std::map<juce::String, juce::Image>& images, cons
 }
 } // namespace
 
-juce::Image ContactSheet::panel (const Layout& layout, const Fonts& fonts, const juce::Image& photo, float scale,
-                                 const std::map<juce::String, juce::Image>& strips,
-                                 const std::map<juce::String, juce::Image>& shadows)
+juce::Image ContactSheet::panel (const Layout& layout, const Fonts& fonts, const juce::File& assets, float scale)
 {
+    namespace ui = vandrel::ui;
+
+    const auto suffix = scale > 1.5f ? juce::String ("_2x.") : juce::String ("_1x.");
+    const ui::PartImageSource images = [&] (const juce::String& stem, const juce::String& extension)
+    { return juce::ImageFileFormat::loadFrom (assets.getChildFile (stem + suffix + extension)); };
+
+    const auto photo = images ("bg", "jpg");
+
+    if (photo.isNull())
+        return {};
+
     auto sheet = photo.convertedToFormat (juce::Image::ARGB);
     juce::Graphics g (sheet);
     g.addTransform (juce::AffineTransform::scale (scale));
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
-    for (auto& part : layout.parts)
+    // The plug-in's own composition, in its drawing order, with every lamp lit.
+    const auto& parts = layout.document["parts"];
+
+    for (const auto& control : ui::panelControls())
     {
-        const auto* strip = find (strips, part.name);
-
-        if (strip == nullptr)
-            continue;
-
-        if (part.isKnob)
-        {
-            if (const auto* shadow = find (shadows, part.name))
-                g.drawImage (*shadow, part.shadowBox.toFloat());
-
-            g.drawImage (frameOf (*strip, part.frames, 64), part.box.toFloat());
-        }
+        if (control.kind == ui::knobKind)
+            ui::drawKnob (g, parts, images, control.partName, 64);
         else
-        {
-            g.drawImage (frameOf (*strip, part.frames, 1), part.box.toFloat());
-        }
+            ui::drawPart (g, parts, images, control.partName, 1, 1.0f);
     }
 
-    // The needle and read-outs, drawn the way the panel draws them over the art.
-    const auto& vu = layout.vu;
-    const auto angle = juce::degreesToRadians (vu.angleForDb (-3.0f));
-    const auto p = vu.pivot;
-    const juce::Point<float> tip (p.x + std::sin (angle) * vu.length, p.y - std::cos (angle) * vu.length);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 46));
-    g.drawLine (p.x - 1.5f, p.y + 1.8f, tip.x - 1.5f, tip.y + 1.8f, 1.6f);
-    g.setColour (juce::Colour (0xff141210));
-    g.drawLine (p.x, p.y, tip.x, tip.y, 1.2f);
-    g.fillEllipse (p.x - 3.4f, p.y - 3.4f, 6.8f, 6.8f);
+    ui::drawPart (g, parts, images, "learn", 1, 1.0f);
 
-    g.setColour (colours::orange);
-    g.setFont (fonts.font (Fonts::condensedBold, 13.0f * 1.05f * 1.2f, 0.08f));
-    g.drawText ("0.35  %", layout.thdBox, juce::Justification::centred, true);
-    g.setFont (fonts.font (Fonts::condensedBold, 12.0f * 1.05f * 1.2f, 0.08f));
-    g.drawText ("07", layout.chanBox, juce::Justification::centred, true);
+    if (const auto needle = ui::NeedleScale::fromJson (layout.document["vu"]))
+        ui::drawNeedle (g, *needle, -3.0f);
 
-    // The drawer chevron, open.
-    if (! layout.advancedKey.isEmpty())
+    const auto& readouts = layout.document["readouts"];
+    auto readoutFont = [&] (const char* name)
     {
-        const auto cx = layout.advancedKey.getRight() - 18.0f;
-        const auto cy = layout.advancedKey.getCentreY();
-        juce::Path chevron;
-        chevron.addTriangle (cx - 4.5f, cy + 2.5f, cx + 4.5f, cy + 2.5f, cx, cy - 3.0f);
-        g.setColour (colours::espresso);
-        g.fillPath (chevron);
-    }
+        return fonts.pointFont (Fonts::condensedBold, (float) readouts[name]["size"] * ui::readoutPointsPerPixel,
+                                ui::readoutSpacing);
+    };
 
+    ui::drawReadoutText (g, ui::thdReadoutText (0.35f), layout.thdBox, readoutFont ("thd"), colours::orange);
+    ui::drawReadoutText (g, ui::channelReadoutText (7.0f), layout.chanBox, readoutFont ("chan"), colours::orange);
+    ui::drawDrawerChevron (g, layout.advancedKey, true);
     return sheet;
 }
 

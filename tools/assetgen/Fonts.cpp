@@ -53,4 +53,14 @@ juce::Font Fonts::font (Face face, float height, float spacing) const
     font.setExtraKerningFactor (spacing);
     return font;
 }
+
+juce::Font Fonts::pointFont (Face face, float points, float spacing) const
+{
+    auto font = juce::Font (faces[face]).withPointHeight (points);
+
+    if (spacing != 0.0f && font.getHeight() > 0.0f)
+        font = font.withExtraKerningFactor (points * spacing / font.getHeight());
+
+    return font;
+}
 } // namespace assetgen

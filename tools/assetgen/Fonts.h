@@ -26,6 +26,10 @@ public:
     // in units of the height.
     juce::Font font (Face face, float height, float spacing = 0.0f) const;
 
+    // The same font as the plug-in's fontFor: a point size (pixels from the typeface's
+    // metrics) and a spacing of spacing x points pixels per character.
+    juce::Font pointFont (Face face, float points, float spacing) const;
+
     juce::String missing;
 
 private:

@@ -21,12 +21,6 @@ juce::Rectangle<float> boxFrom (const juce::var& v)
 }
 } // namespace
 
-float VuScale::angleForDb (float db) const
-{
-    const auto t = juce::jlimit (0.0f, 1.0f, (db - minDb) / spanDb);
-    return std::pow (t, exponent) * spanDeg + startDeg;
-}
-
 const Part* Layout::find (const juce::String& name) const
 {
     for (auto& part : parts)
@@ -66,6 +60,7 @@ Layout Layout::load (const juce::File& document)
     if (! json.isObject())
         return layout;
 
+    layout.document = json;
     layout.door = boxFrom (json["door"]);
 
     if (auto* parts = json["parts"].getDynamicObject())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PanelComposition.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -19,20 +21,14 @@ struct Part
     juce::Rectangle<int> shadowBox;
 };
 
-struct VuScale
+// The needle's scale as the panel reads it, plus the face the art draws behind it.
+struct VuScale : vandrel::ui::NeedleScale
 {
-    juce::Point<float> pivot;
-    float length = 60.0f;
-    float minDb = -20.0f;
-    float spanDb = 23.0f;
-    float startDeg = -46.0f;
-    float spanDeg = 92.0f;
-    float exponent = 0.75f;
     juce::Point<float> faceCentre;
     float faceRadius = 62.0f;
 
     // Needle angle in degrees from vertical for a level, as the panel moves the needle.
-    float angleForDb (float db) const;
+    float angleForDb (float db) const { return angleDegrees (db); }
 };
 
 // The hand-written layout document, read by the generator so that the art lines up with
@@ -45,6 +41,9 @@ struct Layout
     juce::Rectangle<float> chanBox;
     juce::Rectangle<float> advancedKey;
     juce::Rectangle<float> door;
+
+    // The parsed document itself, for the composition the plug-in shares with the sheets.
+    juce::var document;
 
     const Part* find (const juce::String& name) const;
     std::vector<const Part*> knobs() const;
@@ -63,6 +62,6 @@ inline float knobAngleForFrame (int frame, int frames)
 // The strip frame the panel shows for a choice index of a stepped knob.
 inline int frameForChoice (int index, int choices, int frames)
 {
-    return juce::roundToInt ((float) index / (float) juce::jmax (1, choices - 1) * (float) (frames - 1));
+    return vandrel::ui::knobFrameForValue ((float) index / (float) juce::jmax (1, choices - 1), frames);
 }
 } // namespace assetgen

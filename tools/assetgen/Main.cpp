@@ -126,7 +126,6 @@ int main (int argc, char* argv[])
         threads.emplace_back (knobWorker);
 
     const assetgen::PanelArt panel (layout, fonts, resources);
-    juce::Image photos[2];
 
     for (auto scale : { 1.0f, 2.0f })
     {
@@ -147,8 +146,6 @@ int main (int argc, char* argv[])
                 strips[scale > 1.5f][lamp->name] = strip;
             }
         }
-
-        photos[scale > 1.5f] = photo;
     }
 
     for (auto& thread : threads)
@@ -171,19 +168,12 @@ int main (int argc, char* argv[])
         const juce::File sheets (sheetPath);
         sheets.createDirectory();
 
-        for (int two = 0; two < 2; ++two)
+        for (const auto scale : { 1.0f, 2.0f })
         {
-            // The photograph as decoded from its JPEG, as the plug-in shows it.
-            auto decoded = juce::ImageFileFormat::loadFrom (out.getChildFile (two ? "bg_2x.jpg" : "bg_1x.jpg"));
+            const auto sheet = assetgen::ContactSheet::panel (layout, fonts, out, scale);
+            const auto panelName = scale > 1.5f ? "panel-all-lamps-lit-2x.png" : "panel-all-lamps-lit.png";
 
-            if (decoded.isNull())
-                decoded = photos[two];
-
-            const auto scale = two ? 2.0f : 1.0f;
-            const auto panelName = two ? "panel-all-lamps-lit-2x.png" : "panel-all-lamps-lit.png";
-
-            if (! assetgen::writePng (assetgen::ContactSheet::panel (layout, fonts, decoded, scale, strips[two], shadows[two]),
-                                      sheets.getChildFile (panelName)))
+            if (sheet.isNull() || ! assetgen::writePng (sheet, sheets.getChildFile (panelName)))
                 ok = false;
         }
 

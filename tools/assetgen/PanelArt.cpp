@@ -49,7 +49,7 @@ const std::vector<KnobScale>& knobScales()
 // The angle the strip shows for a value: the frame the panel picks, not the exact value.
 float angleForValue (float value, int frames)
 {
-    return knobAngleForFrame (juce::roundToInt (value * (float) (frames - 1)), frames);
+    return knobAngleForFrame (vandrel::ui::knobFrameForValue (value, frames), frames);
 }
 
 juce::Point<float> polar (juce::Point<float> centre, float radius, float degrees)
