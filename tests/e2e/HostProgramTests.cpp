@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace solvane::test
 {
@@ -124,20 +125,55 @@ TEST_F (HostProgram, RendersThroughBothDeliverablesAndReportsLevels)
     }
 }
 
+// Mean brightness of a rectangle of an image, 0..255.
+float brightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float sum = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness() * 255.0f;
+
+    return sum / (float) juce::jmax (1, area.getWidth() * area.getHeight());
+}
+
+// The panel in each deliverable's window, driven with real pointer events through the X
+// server: the gain knob dragged up 100 pixels, the HOT lamp clicked, the ADVANCED drawer
+// opened; the plug-in then reports the new values and the window has grown with the drawer.
 TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display (scripts/test runs the tests under xvfb-run)";
 
+    const juce::String dragGain = "xdotool mousemove --window {window} 492 163 mousedown 1 sleep 0.1 "
+                                  "mousemove --window {window} 492 113 sleep 0.1 mousemove --window {window} 492 63 "
+                                  "sleep 0.1 mouseup 1";
+    const juce::String clickHot = "xdotool mousemove --window {window} 362 65 click 1";
+    const juce::String openDrawer = "xdotool mousemove --window {window} 900 302 click 1";
+
     for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
     {
         const auto png = scratch ("editor.png");
-        const auto run = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName() });
+        const auto after = scratch ("after.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName(), "--run", dragGain, "--run", clickHot,
+                                    "--run", openDrawer, "--after", after.getFullPathName(), "--show", "gain", "--show", "voice" });
         EXPECT_EQ (run.exitCode, 0) << run.output;
         ASSERT_TRUE (png.existsAsFile()) << run.output;
+        ASSERT_TRUE (after.existsAsFile()) << run.output;
 
         // Something was drawn: an editor that failed to paint leaves one flat colour.
         EXPECT_TRUE (run.output.contains ("(64 colours)")) << run.output;
+        EXPECT_TRUE (run.output.contains ("editor 1000x320")) << run.output;
+        EXPECT_TRUE (run.output.contains ("after: window 1000x580")) << run.output;
+        EXPECT_TRUE (run.output.contains ("gain: 45 dB\n")) << run.output;
+        EXPECT_TRUE (run.output.contains ("voice: Hot\n")) << run.output;
+
+        const auto before = juce::ImageFileFormat::loadFrom (png);
+        const auto driven = juce::ImageFileFormat::loadFrom (after);
+        EXPECT_EQ (before.getBounds(), juce::Rectangle<int> (1000, 320));
+        ASSERT_EQ (driven.getBounds(), juce::Rectangle<int> (1000, 580));
+        const juce::Rectangle<int> hotLamp (340, 54, 44, 8);
+        EXPECT_GT (brightness (driven, hotLamp), brightness (before, hotLamp) + 20.0f) << "the HOT lamp is lit";
     }
 }
 } // namespace

@@ -175,6 +175,15 @@ public:
             return std::nullopt;
         }
 
+        // The window follows the editor when it resizes itself, and confirms the new size.
+        host->onResizeRequest = [this, &parent] (uint32_t newWidth, uint32_t newHeight)
+        {
+            parent.setSize ((int) newWidth, (int) newHeight);
+
+            if (gui != nullptr)
+                gui->set_size (&host->instance(), newWidth, newHeight);
+        };
+
         gui->show (&host->instance());
         return juce::Rectangle<int> ((int) width, (int) height);
     }
@@ -185,6 +194,7 @@ public:
             gui->destroy (&host->instance());
 
         gui = nullptr;
+        host->onResizeRequest = nullptr;
     }
 
     ClapHost& clapHost() { return *host; }

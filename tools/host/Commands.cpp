@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "GuiSession.h"
 #include "HostedPlugin.h"
 #include "Screenshot.h"
 
@@ -363,52 +364,105 @@ int state (HostedPlugin& plugin, std::ostream& out)
     return identical ? 0 : 1;
 }
 
-int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
+void writeScreenshot (const juce::Image& picture, const juce::String& path)
 {
-    if (args.size() != 2 || args[0] != "--screenshot")
-        fail ("gui wants --screenshot OUT.png");
-
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        fail ("the gui command needs an X display (run it under xvfb-run)");
-
-    ignoreXErrors();
-
-    // A bare top-level window: the plug-in's editor fills it, as in a host's plug-in window.
-    juce::Component window;
-    window.setName (plugin.name() + " (" + plugin.format() + ")");
-    window.setOpaque (true);
-    window.setBounds (0, 0, 400, 300);
-    window.addToDesktop (0);
-    window.setVisible (true);
-    plugin.pump (200);
-
-    const auto size = plugin.openEditor (window);
-
-    if (! size.has_value() || size->isEmpty())
-        fail ("the plug-in has no editor to open");
-
-    window.setSize (size->getWidth(), size->getHeight());
-    plugin.pump (1500);
-
-    const auto picture = grabWindow (window.getPeer() != nullptr ? window.getPeer()->getNativeHandle() : nullptr);
-    plugin.closeEditor();
-    plugin.pump (200);
-
-    if (! picture.has_value())
-        fail ("could not take a screenshot of the editor window");
-
-    const auto target = outputFile (args[1]);
+    const auto target = outputFile (path);
     target.deleteFile();
     juce::FileOutputStream stream (target);
     juce::PNGImageFormat png;
 
-    if (! stream.openedOk() || ! png.writeImageToStream (*picture, stream))
-        fail ("cannot write screenshot: " + args[1]);
+    if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
+        fail ("cannot write screenshot: " + path);
+}
 
-    out << plugin.format() << " editor " << size->getWidth() << "x" << size->getHeight() << ", screenshot "
-        << target.getFullPathName() << " (" << distinctColours (*picture) << " colours)\n";
+// Opens the editor with audio running, screenshots it, then optionally drives it with outside
+// programs (xdotool), screenshots it again, measures the CPU an idle open window takes and
+// shows parameters as the plug-in reports them afterwards.
+int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
+{
+    juce::String screenshotPath, afterPath;
+    juce::StringArray programs, shown;
+    int idleMilliseconds = 0;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+        const auto hasValue = i + 1 < args.size();
+
+        if (option == "--screenshot" && hasValue)
+            screenshotPath = args[++i];
+        else if (option == "--run" && hasValue)
+            programs.add (args[++i]);
+        else if (option == "--after" && hasValue)
+            afterPath = args[++i];
+        else if (option == "--show" && hasValue)
+            shown.add (args[++i]);
+        else if (option == "--idle-cpu" && hasValue)
+        {
+            const auto seconds = numberArgument (option, args[++i]);
+
+            if (! (seconds > 0.0 && seconds <= 120.0))
+                fail ("--idle-cpu wants 0 to 120 seconds");
+
+            idleMilliseconds = (int) std::lround (seconds * 1000.0);
+        }
+        else
+            fail ("unknown or incomplete option: " + option);
+    }
+
+    if (screenshotPath.isEmpty())
+        fail ("gui wants --screenshot OUT.png");
+
+    for (const auto& id : shown)
+        if (! plugin.currentText (id).has_value())
+            fail ("--show: unknown parameter: " + id);
+
+    GuiSession session (plugin);
+    session.startAudio();
+    const auto audioAlone = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : 0.0;
+
+    const auto size = session.openEditor();
+    session.run (1500);
+    const auto picture = session.screenshot();
+    writeScreenshot (picture, screenshotPath);
+
+    for (const auto& program : programs)
+    {
+        session.runProgram (program);
+        session.run (300);
+    }
+
+    if (afterPath.isNotEmpty())
+        writeScreenshot (session.screenshot(), afterPath);
+
+    const auto withWindow = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : 0.0;
+    const auto finalSize = session.windowBounds();
+
+    juce::StringArray shownTexts;
+
+    for (const auto& id : shown)
+        shownTexts.add (id + ": " + plugin.currentText (id).value_or (juce::String()));
+
+    session.closeEditor();
+
+    out << plugin.format() << " editor " << size.getWidth() << "x" << size.getHeight() << ", screenshot "
+        << outputFile (screenshotPath).getFullPathName() << " (" << distinctColours (picture) << " colours)\n";
+
+    if (afterPath.isNotEmpty())
+        out << "after: window " << finalSize.getWidth() << "x" << finalSize.getHeight() << ", screenshot "
+            << outputFile (afterPath).getFullPathName() << "\n";
+
+    if (idleMilliseconds > 0)
+        out << "idle window CPU: " << juce::String (100.0 * (withWindow - audioAlone), 2) << " % of one core (audio alone "
+            << juce::String (100.0 * audioAlone, 2) << " %, with the window open " << juce::String (100.0 * withWindow, 2)
+            << " %, over " << idleMilliseconds / 1000.0 << " s)\n";
+
+    for (const auto& line : shownTexts)
+        out << line << "\n";
+
     return 0;
 }
+
 // A stereo sine with a short fade in and out: the demo signal of scripts/build and the
 // end-to-end tests.
 int tone (const juce::StringArray& args, std::ostream& out)
@@ -464,7 +518,8 @@ juce::String usage()
            "       solvane-host render PLUGIN IN.wav OUT.wav [--set id=value ...] [--state FILE] [--rate R] [--block N]\n"
            "                    [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE ...] [--show id ...] [--save-state FILE]\n"
            "       solvane-host state PLUGIN\n"
-           "       solvane-host gui PLUGIN --screenshot OUT.png\n"
+           "       solvane-host gui PLUGIN --screenshot OUT.png [--run \"PROGRAM ARGS\" ...] [--after OUT.png]\n"
+           "                    [--show id ...] [--idle-cpu SECONDS]\n"
            "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"
            "PLUGIN is a SOLVANE.vst3 bundle or a SOLVANE.clap file.\n";
 }

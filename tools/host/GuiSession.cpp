@@ -1,0 +1,211 @@
+#include "GuiSession.h"
+
+#include "Screenshot.h"
+
+#include <sys/resource.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace solvane::host
+{
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+[[noreturn]] void fail (const juce::String& reason)
+{
+    throw std::runtime_error (reason.toStdString());
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+         + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1.0e-6;
+}
+
+// The host-side editor component (VST3) resizes itself when the plug-in asks; the window
+// follows it as a host's plug-in window does.
+struct ChildFollower : juce::ComponentListener
+{
+    explicit ChildFollower (juce::Component& windowToResize) : window (windowToResize) {}
+
+    void componentMovedOrResized (juce::Component& child, bool, bool wasResized) override
+    {
+        if (wasResized)
+            window.setSize (child.getWidth(), child.getHeight());
+    }
+
+    juce::Component& window;
+};
+} // namespace
+
+// Processes the tone block by block as real time passes.
+class GuiSession::AudioFeed : private juce::Timer
+{
+public:
+    explicit AudioFeed (HostedPlugin& pluginToFeed) : plugin (pluginToFeed), buffer (2, blockSize)
+    {
+        if (! plugin.prepare (sampleRate, blockSize))
+            fail ("the plug-in refused to prepare");
+
+        started = juce::Time::getMillisecondCounterHiRes();
+        startTimer (4);
+    }
+
+    ~AudioFeed() override
+    {
+        stopTimer();
+    }
+
+private:
+    void timerCallback() override
+    {
+        const auto due = (juce::int64) ((juce::Time::getMillisecondCounterHiRes() - started) * 0.001 * sampleRate / blockSize);
+
+        // A stalled loop catches up by a few blocks at most, as a real audio device drops out.
+        if (due - blocksDone > 8)
+            blocksDone = due - 8;
+
+        for (; blocksDone < due; ++blocksDone)
+        {
+            const auto amplitude = juce::Decibels::decibelsToGain (-18.0f);
+
+            for (int i = 0; i < blockSize; ++i, ++sample)
+            {
+                const auto value = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * 220.0 * (double) sample / sampleRate);
+                buffer.setSample (0, i, value);
+                buffer.setSample (1, i, value);
+            }
+
+            plugin.process (buffer);
+        }
+    }
+
+    HostedPlugin& plugin;
+    juce::AudioBuffer<float> buffer;
+    double started = 0.0;
+    juce::int64 blocksDone = 0;
+    juce::int64 sample = 0;
+};
+
+GuiSession::GuiSession (HostedPlugin& pluginToUse) : plugin (pluginToUse)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        fail ("the gui command needs an X display (run it under xvfb-run)");
+
+    ignoreXErrors();
+    window.setName (plugin.name() + " (" + plugin.format() + ")");
+    window.setOpaque (true);
+    window.setBounds (0, 0, 400, 300);
+}
+
+GuiSession::~GuiSession()
+{
+    closeEditor();
+    audio.reset();
+}
+
+void GuiSession::startAudio()
+{
+    if (audio == nullptr)
+        audio = std::make_unique<AudioFeed> (plugin);
+}
+
+juce::Rectangle<int> GuiSession::openEditor()
+{
+    window.addToDesktop (0);
+    window.setVisible (true);
+    run (200);
+
+    const auto size = plugin.openEditor (window);
+
+    if (! size.has_value() || size->isEmpty())
+        fail ("the plug-in has no editor to open");
+
+    editorOpen = true;
+    window.setSize (size->getWidth(), size->getHeight());
+
+    if (auto* child = window.getChildComponent (0))
+    {
+        follower = std::make_unique<ChildFollower> (window);
+        child->addComponentListener (follower.get());
+    }
+
+    return *size;
+}
+
+void GuiSession::closeEditor()
+{
+    if (! editorOpen)
+        return;
+
+    if (auto* child = window.getChildComponent (0); child != nullptr && follower != nullptr)
+        child->removeComponentListener (follower.get());
+
+    plugin.closeEditor();
+    editorOpen = false;
+    run (200);
+}
+
+void GuiSession::run (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (juce::Time::getMillisecondCounter() < end)
+        plugin.pump (juce::jmin (20, (int) (end - juce::Time::getMillisecondCounter()) + 1));
+}
+
+void GuiSession::runProgram (const juce::String& commandLine)
+{
+    const auto windowId = juce::String ((juce::pointer_sized_uint) window.getPeer()->getNativeHandle());
+    auto arguments = juce::StringArray::fromTokens (commandLine, " ", {});
+    arguments.removeEmptyStrings();
+
+    for (auto& argument : arguments)
+        argument = argument.replace ("{window}", windowId);
+
+    juce::ChildProcess child;
+
+    if (arguments.isEmpty() || ! child.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        fail ("cannot start: " + commandLine);
+
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+
+    while (child.isRunning() && juce::Time::getMillisecondCounter() < end)
+        run (20);
+
+    if (child.isRunning())
+    {
+        child.kill();
+        fail ("still running after 30 s: " + commandLine);
+    }
+
+    const auto output = child.readAllProcessOutput().trim();
+
+    if (child.getExitCode() != 0)
+        fail ("failed (" + juce::String (child.getExitCode()) + "): " + commandLine + (output.isEmpty() ? "" : ": " + output));
+}
+
+juce::Image GuiSession::screenshot()
+{
+    const auto picture = grabWindow (window.getPeer() != nullptr ? window.getPeer()->getNativeHandle() : nullptr);
+
+    if (! picture.has_value())
+        fail ("could not take a screenshot of the editor window");
+
+    return *picture;
+}
+
+double GuiSession::cpuShareOver (int milliseconds)
+{
+    const auto cpuBefore = cpuSeconds();
+    const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+    run (milliseconds);
+    const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) * 0.001;
+    return wall > 0.0 ? (cpuSeconds() - cpuBefore) / wall : 0.0;
+}
+} // namespace solvane::host

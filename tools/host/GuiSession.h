@@ -1,0 +1,52 @@
+#pragma once
+
+#include "HostedPlugin.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace solvane::host
+{
+// A plug-in's editor in a bare top-level X window, as in a host's plug-in window, with audio
+// running through the plug-in in real time (a 220 Hz tone at -18 dBFS, 512-sample blocks at
+// 48 kHz, processed on the message thread as they fall due). The window follows the editor
+// when the plug-in resizes it. Failures throw std::runtime_error with the reason.
+class GuiSession
+{
+public:
+    explicit GuiSession (HostedPlugin& plugin);
+    ~GuiSession();
+
+    // Audio and the message loop, without an editor.
+    void startAudio();
+
+    // Opens the editor; its size.
+    juce::Rectangle<int> openEditor();
+    void closeEditor();
+
+    // Runs the message loop, and the audio when started, for a while.
+    void run (int milliseconds);
+
+    // Runs a program (its arguments split at spaces, "{window}" standing for the window's X
+    // id) while the message loop runs; it must end with code 0 within 30 seconds. No shell.
+    void runProgram (const juce::String& commandLine);
+
+    // What the X server shows of the window.
+    juce::Image screenshot();
+
+    // Process CPU time over the next `milliseconds`, as a share of one core.
+    double cpuShareOver (int milliseconds);
+
+    juce::Rectangle<int> windowBounds() const { return window.getBounds(); }
+
+private:
+    class AudioFeed;
+
+    HostedPlugin& plugin;
+    juce::Component window;
+    std::unique_ptr<AudioFeed> audio;
+    std::unique_ptr<juce::ComponentListener> follower;
+    bool editorOpen = false;
+};
+} // namespace solvane::host
