@@ -4,6 +4,7 @@
 #include "clap/ClapAbi.h"
 #include "clap/ClapPlugin.h"
 #include "clap/ParamIds.h"
+#include "editor/PanelOnlyEditor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -429,6 +430,35 @@ TEST_F (ClapWrapper, EditorResizingItselfAsksTheHostButHostSizesAreNotEchoed)
 
     gui->destroy (plugin);
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
+}
+
+TEST_F (ClapWrapper, ThePanelReportsItsSizeAndTheDrawerResizesTheHostWindow)
+{
+    const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
+    ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
+    auto* editor = dynamic_cast<vandrel::ui::PanelOnlyEditor*> (processor->getActiveEditor());
+    ASSERT_NE (editor, nullptr);
+
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui->get_size (plugin, &width, &height));
+    EXPECT_EQ (width, 1000u);
+    EXPECT_EQ (height, 320u);
+    EXPECT_FALSE (gui->can_resize (plugin));
+
+    editor->getPanel().toggleAdvanced();
+    ASSERT_EQ (host.resizeRequests.size(), 1u);
+    EXPECT_EQ (host.resizeRequests[0], std::make_pair (1000u, 580u));
+    ASSERT_TRUE (gui->get_size (plugin, &width, &height));
+    EXPECT_EQ (height, 580u);
+
+    // The host confirms the size it was asked for; any other size is refused.
+    EXPECT_TRUE (gui->set_size (plugin, 1000, 580));
+    EXPECT_FALSE (gui->set_size (plugin, 1000, 320));
+
+    editor->getPanel().toggleAdvanced();
+    ASSERT_EQ (host.resizeRequests.size(), 2u);
+    EXPECT_EQ (host.resizeRequests[1], std::make_pair (1000u, 320u));
+    gui->destroy (plugin);
 }
 
 class ClapWrapperInAnEventLoopHost : public ClapWrapper
