@@ -1,5 +1,7 @@
 #include "DesktopOpen.h"
 
+#include "WebAddress.h"
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -44,16 +46,19 @@ juce::File findDesktopOpener()
     return {};
 }
 
-bool openWithDesktop (const juce::File& fileOrFolder)
+namespace
+{
+// Starts xdg-open with the one argument given; an argument list, never a shell.
+bool startOpener (const juce::String& argument)
 {
     const auto opener = findDesktopOpener();
 
-    if (opener == juce::File() || fileOrFolder.getFullPathName().isEmpty())
+    if (opener == juce::File() || argument.isEmpty())
         return false;
 
     auto process = std::make_unique<juce::ChildProcess>();
 
-    if (! process->start (juce::StringArray { opener.getFullPathName(), fileOrFolder.getFullPathName() }, 0))
+    if (! process->start (juce::StringArray { opener.getFullPathName(), argument }, 0))
         return false;
 
     auto& list = openers();
@@ -64,6 +69,17 @@ bool openWithDesktop (const juce::File& fileOrFolder)
                         list.running.end());
     list.running.push_back (std::move (process));
     return true;
+}
+} // namespace
+
+bool openWithDesktop (const juce::File& fileOrFolder)
+{
+    return startOpener (fileOrFolder.getFullPathName());
+}
+
+bool openWebAddress (const juce::String& address)
+{
+    return isWellFormedHttpsAddress (address) && startOpener (address);
 }
 
 bool revealInFileManager (const juce::File& fileOrFolder)

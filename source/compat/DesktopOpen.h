@@ -12,6 +12,10 @@ juce::File findDesktopOpener();
 // False when xdg-open is missing or cannot be started.
 bool openWithDesktop (const juce::File& fileOrFolder);
 
+// Opens a web address in the default browser through xdg-open, the address as one
+// argument. Refused (false) unless it is a well-formed https address (WebAddress.h).
+bool openWebAddress (const juce::String& address);
+
 // Shows a file in the file manager: xdg-open cannot select a file, so its folder opens
 // (a folder opens itself).
 bool revealInFileManager (const juce::File& fileOrFolder);

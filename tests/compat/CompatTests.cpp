@@ -3,6 +3,7 @@
 #include "compat/HomePath.h"
 #include "compat/Trash.h"
 #include "compat/UserFolders.h"
+#include "compat/WebAddress.h"
 
 #include "JucePrinters.h"
 
@@ -175,4 +176,56 @@ TEST (DesktopOpen, ReportsFailureWhenXdgOpenIsMissing)
     EXPECT_FALSE (openWithDesktop (home()));
 
     ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+}
+
+TEST (WebAddress, OnlyWellFormedHttpsAddressesPass)
+{
+    const std::pair<const char*, bool> cases[] = {
+        { "https://tarndsp.com/", true },
+        { "HTTPS://tarndsp.com/download/solvane-1.0.3.tar.gz", true },
+        { "https://dl.tarndsp.com:8443/get?os=linux&v=1.0.3#notes", true },
+        { "https://tarndsp.com", true },
+        { "https://127.0.0.1/feed.json", true },
+        { "https://[::1]:8443/feed.json", true },
+        { "https://tarndsp.com/a%20b", true },
+        { "http://tarndsp.com/", false },
+        { "https://", false },
+        { "https:///path", false },
+        { "https://-oProxyCommand=evil/", false },
+        { "https://tarndsp.com/a b", false },
+        { "https://tarndsp.com/$(touch pwned)", false },
+        { "https://tarndsp.com/`id`", false },
+        { "https://tarndsp.com/'quoted'", false },
+        { "https://tarndsp.com/a;rm", false },
+        { "https://tarndsp.com/a\\b", false },
+        { "https://user@tarndsp.com/", false },
+        { "https://tarndsp.com/%zz", false },
+        { "https://tarndsp.com/%4", false },
+        { "https://bad_host.com/", false },
+        { "https://a..com/", false },
+        { "https://tarndsp.com:99999/", false },
+        { "https://tarndsp.com:/", false },
+        { " https://tarndsp.com/", false },
+        { "https://tarndsp.com/\n--help", false },
+        { "javascript:alert(1)", false },
+    };
+
+    for (const auto& [address, expected] : cases)
+        EXPECT_EQ (isWellFormedHttpsAddress (juce::String (address)), expected) << address;
+
+    EXPECT_FALSE (isWellFormedHttpsAddress (juce::String::fromUTF8 ("https://b\xc3\xa4r.com/")));
+    EXPECT_FALSE (isWellFormedHttpsAddress ("https://tarndsp.com/" + juce::String::repeatedString ("a", 2100)));
+}
+
+TEST (DesktopOpen, OpensAWebAddressAsOneArgumentOnlyWhenWellFormed)
+{
+    FakeOpener opener;
+
+    EXPECT_FALSE (openWebAddress ("https://tarndsp.com/$(touch pwned) --help"));
+    EXPECT_FALSE (openWebAddress ("http://tarndsp.com/"));
+    juce::Thread::sleep (50);
+    EXPECT_FALSE (opener.log.existsAsFile());
+
+    ASSERT_TRUE (openWebAddress ("https://tarndsp.com/get?os=linux&v=1.0.3"));
+    EXPECT_EQ (opener.waitForCall(), "https://tarndsp.com/get?os=linux&v=1.0.3\n");
 }
