@@ -1,24 +1,13 @@
 #include "DesktopWindow.h"
 
-#include <X11/Xlib.h>
-#undef KeyPress // Xlib's event name, not JUCE's class
+#include "XErrors.h"
 
 namespace solvane::test
 {
-namespace
-{
-// The test's X server has no window manager, so some atoms JUCE sets on a new window do not
-// exist; Xlib's default handler would end the test program over that.
-int ignoreXError (Display*, XErrorEvent*)
-{
-    return 0;
-}
-} // namespace
-
 DesktopWindow::DesktopWindow (juce::Component& content)
     : component (content), eventTime (juce::Time::currentTimeMillis())
 {
-    XSetErrorHandler (ignoreXError);
+    ignoreXErrors();
     component.addToDesktop (0);
     component.setVisible (true);
     runMessageLoop (30);

@@ -7,8 +7,8 @@ namespace solvane::test
 // Puts a component on the desktop as a real top-level window of the test's X server
 // (xvfb-run) and drives it as a user would: pointer and key events enter through the
 // window's peer, so hover, press, release, focus and key dispatch take JUCE's own paths.
-// Positions are in the component's coordinates. Link X11 and add DesktopWindow.cpp to the
-// test program to use it.
+// Positions are in the component's coordinates. Link X11 and add DesktopWindow.cpp and
+// XErrors.cpp to the test program to use it.
 class DesktopWindow
 {
 public:

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace solvane::test
+{
+// A plug-in leaves X error handling to its host, and Xlib's default handler ends the
+// program on the first error (Xvfb has no window manager, so some window properties
+// JUCE sets are refused). Tests that open windows ignore X errors as a host does.
+void ignoreXErrors();
+} // namespace solvane::test
