@@ -16,12 +16,20 @@ DesktopWindow::DesktopWindow (juce::Component& content)
     // foreground application (JUCE closes popup menus of a background one).
     peer().grabFocus();
     runMessageLoop (30);
+
+    // The pointer starts outside: JUCE remembers where an earlier window last saw it.
+    leave();
 }
 
 DesktopWindow::~DesktopWindow()
 {
     // Releases the buttons, so the next window starts with a mouse that is up.
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+    if (component.getPeer() != nullptr)
+    {
+        heldButtons = {};
+        leave();
+    }
+
     component.removeFromDesktop();
 }
 
@@ -44,19 +52,21 @@ void DesktopWindow::send (const juce::Point<float> position, const juce::Modifie
 
 void DesktopWindow::moveTo (const juce::Point<float> position)
 {
-    send (position, {}, 20);
+    send (position, heldButtons, 20);
 }
 
 void DesktopWindow::press (const juce::Point<float> position, const juce::ModifierKeys buttons)
 {
+    heldButtons = buttons;
     // Well apart from the last press, so two clicks never make a double click.
-    send (position, buttons, 1000);
+    send (position, heldButtons, 1000);
 }
 
 void DesktopWindow::release (const juce::Point<float> position)
 {
+    heldButtons = {};
     // Soon after the press: JUCE takes a press held over 300 ms for a long press.
-    send (position, {}, 50);
+    send (position, heldButtons, 50);
 }
 
 void DesktopWindow::click (const juce::Point<float> position, const juce::ModifierKeys buttons)
@@ -68,7 +78,9 @@ void DesktopWindow::click (const juce::Point<float> position, const juce::Modifi
 
 void DesktopWindow::leave()
 {
-    moveTo (juce::MouseInputSource::offscreenMousePos);
+    // A real place outside, not JUCE's off-screen mark: JUCE does not remember that one as the
+    // last position, so coming back to where the pointer was would give no move.
+    moveTo ({ -50.0f, -50.0f });
 }
 
 bool DesktopWindow::pressKey (const juce::KeyPress& key)

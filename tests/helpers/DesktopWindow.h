@@ -17,6 +17,7 @@ public:
 
     juce::ComponentPeer& peer() const;
 
+    // Moves the pointer; with a button held (after press) that is a drag.
     void moveTo (juce::Point<float> position);
     void press (juce::Point<float> position, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier);
     void release (juce::Point<float> position);
@@ -38,5 +39,6 @@ private:
 
     juce::Component& component;
     juce::int64 eventTime;
+    juce::ModifierKeys heldButtons;
 };
 } // namespace solvane::test
