@@ -18,6 +18,13 @@ struct PresetBrowserItem
     int quickIndex = -1;
     juce::String summary;
     juce::String voice;
+
+    // "U:" + name for a user preset, "F:" + name for a factory preset.
+    juce::String key() const;
+
+    // True when every token occurs, ignoring case, in the name, the category, the
+    // description or the tags joined with spaces. No tokens match every row.
+    bool matches (const juce::StringArray& tokens) const;
 };
 
 // One row per entry, in order, with its summary and voice chip.
