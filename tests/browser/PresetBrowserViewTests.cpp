@@ -41,17 +41,21 @@ protected:
 
     tarn::PresetBrowser& show() { return show (editorCallbacks()); }
 
-    bool key (int keyCode, juce::ModifierKeys mods = {}, juce::juce_wchar character = 0)
+    // Keys go straight to their component: under a shared X server another test's window
+    // may hold the focus at any moment.
+    bool key (int keyCode, juce::ModifierKeys mods = {})
     {
-        const auto used = window->pressKey (juce::KeyPress (keyCode, mods, character));
+        const auto used = browser->keyPressed (juce::KeyPress (keyCode, mods, 0));
         runMessages (5);
         return used;
     }
 
-    void type (const juce::String& text)
+    void type (juce::Component& field, const juce::String& text)
     {
         for (auto character : text)
-            key ((int) character, {}, character);
+            field.keyPressed (juce::KeyPress ((int) character, {}, character));
+
+        runMessages (5);
     }
 
     void clickAt (juce::Point<float> at, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
@@ -177,13 +181,15 @@ TEST_F (BrowserWindow, KeepOpenArrowsLoadAsTheyGo)
 TEST_F (BrowserWindow, TypingSearchesAndEscapeInTheFieldCloses)
 {
     auto& b = show();
-    clickAt ({ 200.0f, 75.0f }); // the search field
-    EXPECT_TRUE (Access::searchBox (b).hasKeyboardFocus (false));
+    auto& field = Access::searchBox (b);
 
-    type ("zeb");
+    wheel (-1.0f);
+    type (field, "zeb");
     EXPECT_EQ (Access::visibleNames (b), juce::StringArray ({ "Zebra" }));
+    EXPECT_EQ (Access::scroll (b), 0);
 
-    key (juce::KeyPress::escapeKey);
+    field.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    runMessages (5);
     EXPECT_EQ (closeCalls, 1);
 }
 
@@ -399,8 +405,10 @@ TEST_F (BrowserWindow, AnswersAfterTheBrowserHasGoneDoNothing)
 TEST_F (BrowserWindow, RightClickMenuClosesWithTheBrowser)
 {
     auto& b = show();
-    clickAt (rowPoint (2), juce::ModifierKeys::rightButtonModifier);
 
+    // Checked before the message loop runs: JUCE closes the menus of a process that loses
+    // the focus, and other tests' windows share the X server.
+    window->click (rowPoint (2), juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (Access::selectedKey (b), "F:Vocal Forward") << "a right click selects the row";
     auto* menuWindow = juce::Component::getCurrentlyModalComponent();
     ASSERT_NE (menuWindow, nullptr);
@@ -408,7 +416,7 @@ TEST_F (BrowserWindow, RightClickMenuClosesWithTheBrowser)
     EXPECT_EQ (&menuWindow->getLookAndFeel(), &b.getLookAndFeel());
 
     browser.reset();
-    runMessages (50);
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    runMessages (50);
     EXPECT_TRUE (loaded.isEmpty());
 }
