@@ -30,7 +30,10 @@ protected:
     tarn::PresetBrowser& show (tarn::PresetBrowser::Callbacks callbacks)
     {
         window.reset();
-        host.setSize (1180, 560);
+
+        // Off the screen: the end-to-end tests drive their own windows with real pointer
+        // events on the same X server, and must not land on this one.
+        host.setBounds (-4000, -4000, 1180, 560);
         auto& b = open (std::move (callbacks));
         host.addAndMakeVisible (b);
         window = std::make_unique<DesktopWindow> (host);
