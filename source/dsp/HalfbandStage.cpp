@@ -48,6 +48,49 @@ float pairedDot (const float* taps, const float* a, const float* b, int count) n
     return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
 #endif
 }
+
+#if SOLVANE_HALFBAND_SSE
+// pairedDot for four output samples at once, each summed exactly as pairedDot sums it
+// (two accumulators of four lanes, then the lanes pairwise), so the results are the same
+// to the bit; the output j reads a from newest - j and b from oldest + j. Four at a time
+// share the loop and finish with one transpose instead of four horizontal sums.
+__m128 fourPairedDots (const float* taps, const float* newest, const float* oldest, int count) noexcept
+{
+    __m128 acc0[4], acc1[4];
+
+    for (int j = 0; j < 4; ++j)
+        acc0[j] = acc1[j] = _mm_setzero_ps();
+
+    int i = 0;
+
+    for (; i + 8 <= count; i += 8)
+    {
+        const auto t0 = _mm_load_ps (taps + i);
+        const auto t1 = _mm_load_ps (taps + i + 4);
+
+        for (int j = 0; j < 4; ++j)
+        {
+            acc0[j] = _mm_add_ps (acc0[j], _mm_mul_ps (t0, _mm_add_ps (_mm_loadu_ps (newest - j + i), _mm_loadu_ps (oldest + j + i))));
+            acc1[j] = _mm_add_ps (acc1[j], _mm_mul_ps (t1, _mm_add_ps (_mm_loadu_ps (newest - j + i + 4), _mm_loadu_ps (oldest + j + i + 4))));
+        }
+    }
+
+    if (i < count)
+    {
+        const auto t0 = _mm_load_ps (taps + i);
+
+        for (int j = 0; j < 4; ++j)
+            acc0[j] = _mm_add_ps (acc0[j], _mm_mul_ps (t0, _mm_add_ps (_mm_loadu_ps (newest - j + i), _mm_loadu_ps (oldest + j + i))));
+    }
+
+    auto r0 = _mm_add_ps (acc0[0], acc1[0]);
+    auto r1 = _mm_add_ps (acc0[1], acc1[1]);
+    auto r2 = _mm_add_ps (acc0[2], acc1[2]);
+    auto r3 = _mm_add_ps (acc0[3], acc1[3]);
+    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+    return _mm_add_ps (_mm_add_ps (r0, r1), _mm_add_ps (r2, r3));
+}
+#endif
 } // namespace
 
 void HalfbandStage::polyphaseTaps (const std::vector<float>& taps, std::vector<float>& evenTaps, int& paddedCount)
@@ -84,31 +127,25 @@ void HalfbandStage::Polyphase::build (const std::vector<float>& taps, float gain
     centreDelay = (n - 3) / 4;
 }
 
-void HalfbandStage::History::prepare (int halfLength)
+void HalfbandStage::Line::prepare (int halfLength, int block)
 {
     half = std::max (1, halfLength);
-    forwards.assign ((size_t) (2 * half), 0.0f);
-    backwards.assign ((size_t) (2 * half), 0.0f);
-    reset();
+    capacity = half - 1 + std::max (1, block);
+    ascending.assign ((size_t) capacity, 0.0f);
+    descending.assign ((size_t) capacity, 0.0f);
 }
 
-void HalfbandStage::History::reset() noexcept
+void HalfbandStage::Line::reset() noexcept
 {
-    std::fill (forwards.begin(), forwards.end(), 0.0f);
-    std::fill (backwards.begin(), backwards.end(), 0.0f);
-    forwardPos = 0;
-    backwardPos = 0;
+    std::fill (ascending.begin(), ascending.end(), 0.0f);
+    std::fill (descending.begin(), descending.end(), 0.0f);
 }
 
-void HalfbandStage::History::push (float x) noexcept
+void HalfbandStage::Line::advance (int count) noexcept
 {
-    forwardPos = forwardPos == 0 ? half - 1 : forwardPos - 1;
-    forwards[(size_t) forwardPos] = x;
-    forwards[(size_t) (forwardPos + half)] = x;
-
-    backwardPos = backwardPos + 1 == half ? 0 : backwardPos + 1;
-    backwards[(size_t) backwardPos] = x;
-    backwards[(size_t) (backwardPos + half)] = x;
+    const auto keep = (size_t) (half - 1);
+    std::copy (ascending.begin() + count, ascending.begin() + count + (std::ptrdiff_t) keep, ascending.begin());
+    std::copy_backward (descending.end() - count - (std::ptrdiff_t) keep, descending.end() - count, descending.end());
 }
 
 void HalfbandStage::prepare (int index, int inputBlock)
@@ -128,11 +165,13 @@ void HalfbandStage::prepare (int index, int inputBlock)
 
     const auto block = std::max (1, inputBlock);
 
+    oddLength = downLength() / 4 + 1;
+
     for (auto& channel : channels)
     {
-        channel.upHistory.prepare (up.half);
-        channel.downHistory.prepare (down.half);
-        channel.oddDelay.assign ((size_t) (downLength() / 4 + 1), 0.0f);
+        channel.upLine.prepare (up.half, block);
+        channel.downLine.prepare (down.half, block);
+        channel.odd.assign ((size_t) (oddLength + block), 0.0f);
         channel.output.assign ((size_t) (2 * block), 0.0f);
     }
 
@@ -143,10 +182,9 @@ void HalfbandStage::reset() noexcept
 {
     for (auto& channel : channels)
     {
-        channel.upHistory.reset();
-        channel.downHistory.reset();
-        std::fill (channel.oddDelay.begin(), channel.oddDelay.end(), 0.0f);
-        channel.oddPos = 0;
+        channel.upLine.reset();
+        channel.downLine.reset();
+        std::fill (channel.odd.begin(), channel.odd.end(), 0.0f);
         std::fill (channel.output.begin(), channel.output.end(), 0.0f);
     }
 }
@@ -159,18 +197,40 @@ void HalfbandStage::upsample (const float* left, const float* right, int count) 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& state = channels[(size_t) ch];
-        auto& history = state.upHistory;
+        auto& line = state.upLine;
         const auto* in = inputs[ch];
         auto* out = state.output.data();
 
         for (int m = 0; m < count; ++m)
+            line.put (m, in[m]);
+
+        const auto* a = line.ascending.data();
+        const auto centreOffset = up.half - 1 - up.centreDelay;
+        int m = 0;
+
+       #if SOLVANE_HALFBAND_SSE
+        const auto first = _mm_set1_ps (up.firstTap);
+        const auto centre = _mm_set1_ps (up.centreTap);
+
+        for (; m + 4 <= count; m += 4)
         {
-            history.push (in[m]);
-            const auto* newest = history.newestFirst();
-            const auto* oldest = history.oldestFirst();
-            out[2 * m] = up.firstTap * (newest[0] + oldest[0]) + pairedDot (taps, newest + 1, oldest + 1, up.restCount);
-            out[2 * m + 1] = up.centreTap * newest[up.centreDelay];
+            const auto sums = fourPairedDots (taps, line.newestFirst (m) + 1, line.oldestFirst (m) + 1, up.restCount);
+            const auto even = _mm_add_ps (_mm_mul_ps (first, _mm_add_ps (_mm_loadu_ps (a + up.half - 1 + m), _mm_loadu_ps (a + m))), sums);
+            const auto odd = _mm_mul_ps (centre, _mm_loadu_ps (a + centreOffset + m));
+            _mm_storeu_ps (out + 2 * m, _mm_unpacklo_ps (even, odd));
+            _mm_storeu_ps (out + 2 * m + 4, _mm_unpackhi_ps (even, odd));
         }
+       #endif
+
+        for (; m < count; ++m)
+        {
+            const auto* newest = line.newestFirst (m);
+            const auto* oldest = line.oldestFirst (m);
+            out[2 * m] = up.firstTap * (newest[0] + oldest[0]) + pairedDot (taps, newest + 1, oldest + 1, up.restCount);
+            out[2 * m + 1] = up.centreTap * a[centreOffset + m];
+        }
+
+        line.advance (count);
     }
 }
 
@@ -178,32 +238,48 @@ void HalfbandStage::downsample (float* left, float* right, int count) noexcept
 {
     float* outputs[numChannels] = { left, right };
     const auto* taps = down.restTaps.data();
-    const auto oddLength = (int) channels[0].oddDelay.size();
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& state = channels[(size_t) ch];
-        auto& history = state.downHistory;
+        auto& line = state.downLine;
         const auto* in = state.output.data();
         auto* out = outputs[ch];
-        auto* odd = state.oddDelay.data();
-        auto oddPos = state.oddPos;
+        auto* odd = state.odd.data();
 
+        // The even inputs fill the window; the odd ones meet only the centre tap, oddLength
+        // output samples later.
         for (int m = 0; m < count; ++m)
         {
-            history.push (in[2 * m]);
-            const auto* newest = history.newestFirst();
-            const auto* oldest = history.oldestFirst();
+            line.put (m, in[2 * m]);
+            odd[oddLength + m] = in[2 * m + 1];
+        }
+
+        const auto* a = line.ascending.data();
+        int m = 0;
+
+       #if SOLVANE_HALFBAND_SSE
+        const auto first = _mm_set1_ps (down.firstTap);
+        const auto centre = _mm_set1_ps (down.centreTap);
+
+        for (; m + 4 <= count; m += 4)
+        {
+            const auto sums = fourPairedDots (taps, line.newestFirst (m) + 1, line.oldestFirst (m) + 1, down.restCount);
+            const auto y = _mm_add_ps (_mm_mul_ps (first, _mm_add_ps (_mm_loadu_ps (a + down.half - 1 + m), _mm_loadu_ps (a + m))), sums);
+            _mm_storeu_ps (out + m, _mm_add_ps (y, _mm_mul_ps (centre, _mm_loadu_ps (odd + m))));
+        }
+       #endif
+
+        for (; m < count; ++m)
+        {
+            const auto* newest = line.newestFirst (m);
+            const auto* oldest = line.oldestFirst (m);
             auto y = down.firstTap * (newest[0] + oldest[0]) + pairedDot (taps, newest + 1, oldest + 1, down.restCount);
-
-            // The odd input samples meet only the centre tap, half a window later.
-            y += down.centreTap * odd[oddPos];
-            odd[oddPos] = in[2 * m + 1];
-            oddPos = oddPos + 1 == oddLength ? 0 : oddPos + 1;
-
+            y += down.centreTap * odd[m];
             out[m] = y;
         }
 
-        state.oddPos = oddPos;
+        line.advance (count);
+        std::copy (odd + count, odd + count + oddLength, odd);
     }
 }

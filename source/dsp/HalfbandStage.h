@@ -53,30 +53,37 @@ private:
         void build (const std::vector<float>& taps, float gain);
     };
 
-    // A window of the last `half` samples kept twice in a row, once forwards (newest first)
-    // and once backwards (oldest first), so that both members of every symmetric tap pair
-    // are read from contiguous memory.
-    struct History
+    // The input of one block after the last `half` - 1 samples of the one before, kept
+    // twice: ascending in time, and descending, so that both members of every symmetric
+    // tap pair are read from contiguous memory in the same order for any output sample.
+    struct Line
     {
-        std::vector<float> forwards;
-        std::vector<float> backwards;
-        int forwardPos = 0;
-        int backwardPos = 0;
+        std::vector<float> ascending;
+        std::vector<float> descending;
         int half = 1;
+        int capacity = 1; // half - 1 + the largest block
 
-        void prepare (int halfLength);
+        void prepare (int halfLength, int block);
         void reset() noexcept;
-        void push (float x) noexcept;
-        const float* newestFirst() const noexcept { return forwards.data() + forwardPos; }
-        const float* oldestFirst() const noexcept { return backwards.data() + backwardPos + 1; }
+        void put (int m, float x) noexcept
+        {
+            ascending[(std::size_t) (half - 1 + m)] = x;
+            descending[(std::size_t) (capacity - half - m)] = x;
+        }
+
+        // The window of output sample m, oldest first and newest first.
+        const float* oldestFirst (int m) const noexcept { return ascending.data() + m; }
+        const float* newestFirst (int m) const noexcept { return descending.data() + (capacity - half - m); }
+
+        // Keeps the last half - 1 samples of a block of `count` as the next one's history.
+        void advance (int count) noexcept;
     };
 
     struct ChannelState
     {
-        History upHistory;
-        History downHistory;
-        std::vector<float> oddDelay;
-        int oddPos = 0;
+        Line upLine;
+        Line downLine;
+        std::vector<float> odd; // the delay of the odd inputs, then this block's odd inputs
         std::vector<float> output;
     };
 
@@ -85,4 +92,5 @@ private:
     Polyphase up;
     Polyphase down;
     std::array<ChannelState, numChannels> channels;
+    int oddLength = 1; // the decimator's delay of the odd inputs, in output samples
 };
