@@ -108,6 +108,7 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
     auto& l = channels[0];
     auto& r = channels[1];
     const auto level = splat (settings.levelRef);
+    const auto toUnit = splat (1.0 / settings.levelRef);
     const CurvePair first (l.shaper1, r.shaper1);
 
     alignas (16) __m128d xn[maxBlock];
@@ -115,7 +116,7 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
     alignas (16) __m128d aux[maxBlock]; // TUBE: sag; IRON: the low-frequency core term
 
     for (int i = 0; i < count; ++i)
-        xn[i] = _mm_div_pd (_mm_cvtps_pd (stereo_pair::pair (left[i], right[i])), level);
+        xn[i] = _mm_mul_pd (_mm_cvtps_pd (stereo_pair::pair (left[i], right[i])), toUnit);
 
     // Statistics: channel 0, every fourth sample, of the curve without anti-aliasing.
     const auto firstCounted = (3 - statCounter) & 3;
@@ -129,16 +130,16 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
             auto envelope = stereo_pair::pair (l.envelope, r.envelope);
             const auto hold = _mm_set1_ps (envCoeff); // its product with the memory is a float product
             const auto follow = splat (1.0 - (double) envCoeff);
+            alignas (16) __m128 envelopes[maxBlock];
+            auto highest = _mm_setzero_ps();
 
             for (int i = 0; i < count; ++i)
             {
                 const auto magnitude = pair_math::abs (xn[i]);
                 const auto followed = _mm_add_pd (_mm_mul_pd (follow, magnitude), _mm_cvtps_pd (_mm_mul_ps (hold, envelope)));
                 envelope = _mm_cvtpd_ps (_mm_max_pd (followed, magnitude));
-                const auto over = _mm_max_ps (_mm_sub_ps (envelope, _mm_set1_ps (2.0f)), _mm_setzero_ps());
-                const auto sag = _mm_div_ps (_mm_set1_ps (1.0f), _mm_add_ps (_mm_mul_ps (over, _mm_set1_ps (0.04f)), _mm_set1_ps (1.0f)));
-                aux[i] = _mm_cvtps_pd (sag);
-                y[i] = _mm_mul_pd (aux[i], xn[i]);
+                envelopes[i] = envelope;
+                highest = _mm_max_ps (highest, envelope);
             }
 
             l.envelope = stereo_pair::leftOf (envelope);
@@ -146,10 +147,23 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
 
             // Below 6 dB over the calibration level the supply does not sag: s is exactly 1,
             // and multiplying and dividing by it changes nothing.
-            auto sags = false;
+            const auto sags = (_mm_movemask_ps (_mm_cmpgt_ps (highest, _mm_set1_ps (2.0f))) & 3) != 0;
 
             for (int i = 0; i < count; ++i)
-                sags = sags || _mm_movemask_pd (_mm_cmpneq_pd (aux[i], splat (1.0))) != 0;
+            {
+                if (sags)
+                {
+                    const auto over = _mm_max_ps (_mm_sub_ps (envelopes[i], _mm_set1_ps (2.0f)), _mm_setzero_ps());
+                    const auto sag = _mm_div_ps (_mm_set1_ps (1.0f), _mm_add_ps (_mm_mul_ps (over, _mm_set1_ps (0.04f)), _mm_set1_ps (1.0f)));
+                    aux[i] = _mm_cvtps_pd (sag);
+                }
+                else
+                {
+                    aux[i] = splat (1.0);
+                }
+
+                y[i] = _mm_mul_pd (aux[i], xn[i]);
+            }
 
             for (int i = firstCounted; i < count; i += 4)
             {
