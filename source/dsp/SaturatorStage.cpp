@@ -275,22 +275,43 @@ void SaturatorStage::processBlock (int channel, float* samples, int count) noexc
             const auto hold = envCoeff;
             const auto follow = 1.0f - envCoeff;
 
+            auto highest = 0.0f;
+
             for (auto i = 0; i < count; ++i)
             {
                 const auto magnitude = std::abs (xn[i]);
                 envelope = std::max (follow * magnitude + hold * envelope, magnitude);
-                aux[i] = sagFor (envelope);
+                aux[i] = envelope;
+                highest = std::max (highest, envelope);
             }
 
             ch.envelope = envelope;
 
-            for (auto i = 0; i < count; ++i)
-                arg[i] = s1.kf * (aux[i] * xn[i]) + s1.bf;
+            // Below 6 dB over the calibration level the supply does not sag: the sag is
+            // exactly 1, and multiplying and dividing by it changes nothing.
+            if (highest > sagThreshold)
+            {
+                for (auto i = 0; i < count; ++i)
+                    aux[i] = sagFor (aux[i]);
 
-            tanhBlock (arg, y, count);
+                for (auto i = 0; i < count; ++i)
+                    arg[i] = s1.kf * (aux[i] * xn[i]) + s1.bf;
 
-            for (auto i = 0; i < count; ++i)
-                y[i] = (y[i] - s1.tbf) * s1.normf / aux[i];
+                tanhBlock (arg, y, count);
+
+                for (auto i = 0; i < count; ++i)
+                    y[i] = (y[i] - s1.tbf) * s1.normf / aux[i];
+            }
+            else
+            {
+                for (auto i = 0; i < count; ++i)
+                    arg[i] = s1.kf * xn[i] + s1.bf;
+
+                tanhBlock (arg, y, count);
+
+                for (auto i = 0; i < count; ++i)
+                    y[i] = (y[i] - s1.tbf) * s1.normf;
+            }
             break;
         }
 
