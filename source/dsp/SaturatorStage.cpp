@@ -396,9 +396,10 @@ void SaturatorStage::processBlock (int channel, float* samples, int count) noexc
 
 namespace
 {
-// One section for both channels at once (left in lane 0, right in lane 1): the same
-// arithmetic, in the same order, as BiquadState::process.
-struct PairSection
+// Four lanes of one biquad step: lanes 0 and 1 hold the left and right channel of one
+// section, lanes 2 and 3 those of the next. Each lane does the arithmetic of
+// BiquadState::process, in its order, so the samples come out the same to the bit.
+struct LaneSections
 {
     __m128 b0, b1, b2, a1, a2, s1, s2;
 
@@ -411,72 +412,105 @@ struct PairSection
     }
 };
 
-inline __m128 pair (float left, float right) noexcept
+inline __m128 lanes (float a, float b, float c, float d) noexcept
 {
-    return _mm_setr_ps (left, right, 0.0f, 0.0f);
+    return _mm_setr_ps (a, b, c, d);
 }
 
 inline float lane (__m128 v, int index) noexcept
 {
-    alignas (16) float lanes[4];
-    _mm_store_ps (lanes, v);
-    return lanes[index];
+    alignas (16) float values[4];
+    _mm_store_ps (values, v);
+    return values[index];
 }
 
-template <int sections>
-void runVoicing (PairSection* s, __m128& dcInput, __m128& dcOutput, __m128 dcCoeff,
-                 float* left, float* right, int count) noexcept
+// Lanes 0 and 1 from `low`, lanes 2 and 3 from `high`.
+inline __m128 halves (__m128 low, __m128 high) noexcept
 {
-    for (int i = 0; i < count; ++i)
-    {
-        auto v = pair (left[i], right[i]);
-
-        for (int k = 0; k < sections; ++k)
-            v = s[k].process (v);
-
-        const auto z = _mm_add_ps (_mm_sub_ps (v, dcInput), _mm_mul_ps (dcCoeff, dcOutput));
-        dcInput = v;
-        dcOutput = z;
-        left[i] = _mm_cvtss_f32 (z);
-        right[i] = _mm_cvtss_f32 (_mm_shuffle_ps (z, z, _MM_SHUFFLE (1, 1, 1, 1)));
-    }
+    return _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 2, 1, 0));
 }
 } // namespace
 
 void SaturatorStage::voicingBlock (float* left, float* right, int count) noexcept
 {
-    // The voicing is a chain of recursions per channel; running both channels side by side
-    // in one register halves the work of the per-sample path.
+    // The voicing is a chain of recursions per channel, which cannot run across time. It
+    // runs across channels and sections instead, as a pipeline: while the first section
+    // takes sample n (lanes 0, 1), the second takes sample n - 1 (lanes 2, 3); a third
+    // section and the DC blocker follow in lanes 2, 3 (their lanes 0, 1 idle).
+    if (count <= 0)
+        return;
+
     auto& l = channels[0];
     auto& r = channels[1];
-    PairSection sections[3];
+    const auto& c0 = voicing[0];
+    const auto& c1 = voicing[1];
+    const auto& c2 = voicing[2];
+    auto& v0l = l.voicingStates[0];
+    auto& v0r = r.voicingStates[0];
+    auto& v1l = l.voicingStates[1];
+    auto& v1r = r.voicingStates[1];
+    auto& v2l = l.voicingStates[2];
+    auto& v2r = r.voicingStates[2];
 
-    for (int k = 0; k < voicingCount; ++k)
-    {
-        const auto& c = voicing[(size_t) k];
-        const auto& sl = l.voicingStates[(size_t) k];
-        const auto& sr = r.voicingStates[(size_t) k];
-        sections[k] = { _mm_set1_ps (c.b0), _mm_set1_ps (c.b1), _mm_set1_ps (c.b2), _mm_set1_ps (c.a1), _mm_set1_ps (c.a2),
-                        pair (sl.s1, sr.s1), pair (sl.s2, sr.s2) };
-    }
-
-    auto dcInput = pair (l.dcInput, r.dcInput);
-    auto dcOutput = pair (l.dcOutput, r.dcOutput);
+    LaneSections front { lanes (c0.b0, c0.b0, c1.b0, c1.b0), lanes (c0.b1, c0.b1, c1.b1, c1.b1),
+                         lanes (c0.b2, c0.b2, c1.b2, c1.b2), lanes (c0.a1, c0.a1, c1.a1, c1.a1),
+                         lanes (c0.a2, c0.a2, c1.a2, c1.a2), lanes (v0l.s1, v0r.s1, v1l.s1, v1r.s1),
+                         lanes (v0l.s2, v0r.s2, v1l.s2, v1r.s2) };
+    LaneSections third { _mm_set1_ps (c2.b0), _mm_set1_ps (c2.b1), _mm_set1_ps (c2.b2), _mm_set1_ps (c2.a1),
+                         _mm_set1_ps (c2.a2), lanes (0.0f, 0.0f, v2l.s1, v2r.s1), lanes (0.0f, 0.0f, v2l.s2, v2r.s2) };
+    auto dcInput = lanes (0.0f, 0.0f, l.dcInput, r.dcInput);
+    auto dcOutput = lanes (0.0f, 0.0f, l.dcOutput, r.dcOutput);
     const auto dc = _mm_set1_ps (dcCoeff);
+    const auto withThird = voicingCount == 3;
 
-    if (voicingCount == 3)
-        runVoicing<3> (sections, dcInput, dcOutput, dc, left, right, count);
-    else
-        runVoicing<2> (sections, dcInput, dcOutput, dc, left, right, count);
-
-    for (int k = 0; k < voicingCount; ++k)
+    // The second section's output of one sample, through the rest, into the arrays.
+    auto finish = [&] (__m128 v, int n)
     {
-        l.voicingStates[(size_t) k] = { lane (sections[k].s1, 0), lane (sections[k].s2, 0) };
-        r.voicingStates[(size_t) k] = { lane (sections[k].s1, 1), lane (sections[k].s2, 1) };
+        if (withThird)
+            v = third.process (v);
+
+        const auto z = _mm_add_ps (_mm_sub_ps (v, dcInput), _mm_mul_ps (dc, dcOutput));
+        dcInput = v;
+        dcOutput = z;
+        const auto out = _mm_movehl_ps (z, z);
+        left[n] = _mm_cvtss_f32 (out);
+        right[n] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
+    };
+
+    // Sample 0 enters the first section alone: the second keeps its memory.
+    auto secondS1 = front.s1;
+    auto secondS2 = front.s2;
+    auto y = front.process (_mm_setr_ps (left[0], right[0], 0.0f, 0.0f));
+    front.s1 = halves (front.s1, secondS1);
+    front.s2 = halves (front.s2, secondS2);
+
+    for (int n = 1; n < count; ++n)
+    {
+        y = front.process (_mm_movelh_ps (_mm_setr_ps (left[n], right[n], 0.0f, 0.0f), y));
+        finish (y, n - 1);
     }
 
-    l.dcInput = lane (dcInput, 0);
-    r.dcInput = lane (dcInput, 1);
-    l.dcOutput = lane (dcOutput, 0);
-    r.dcOutput = lane (dcOutput, 1);
+    // The last sample leaves the second section alone: the first keeps its memory.
+    const auto firstS1 = front.s1;
+    const auto firstS2 = front.s2;
+    y = front.process (_mm_movelh_ps (y, y));
+    front.s1 = halves (firstS1, front.s1);
+    front.s2 = halves (firstS2, front.s2);
+    finish (y, count - 1);
+
+    v0l = { lane (front.s1, 0), lane (front.s2, 0) };
+    v0r = { lane (front.s1, 1), lane (front.s2, 1) };
+    v1l = { lane (front.s1, 2), lane (front.s2, 2) };
+    v1r = { lane (front.s1, 3), lane (front.s2, 3) };
+
+    if (withThird)
+    {
+        v2l = { lane (third.s1, 2), lane (third.s2, 2) };
+        v2r = { lane (third.s1, 3), lane (third.s2, 3) };
+    }
+
+    l.dcInput = lane (dcInput, 2);
+    r.dcInput = lane (dcInput, 3);
+    l.dcOutput = lane (dcOutput, 2);
+    r.dcOutput = lane (dcOutput, 3);
 }
