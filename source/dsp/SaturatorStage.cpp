@@ -3,11 +3,10 @@
 #include "Drift.h"
 #include "FastTanh.h"
 #include "FilterDesigners.h"
+#include "StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include <emmintrin.h>
 
 namespace
 {
@@ -394,123 +393,30 @@ void SaturatorStage::processBlock (int channel, float* samples, int count) noexc
         samples[i] = y[i] * toOutput;
 }
 
-namespace
-{
-// Four lanes of one biquad step: lanes 0 and 1 hold the left and right channel of one
-// section, lanes 2 and 3 those of the next. Each lane does the arithmetic of
-// BiquadState::process, in its order, so the samples come out the same to the bit.
-struct LaneSections
-{
-    __m128 b0, b1, b2, a1, a2, s1, s2;
-
-    __m128 process (__m128 x) noexcept
-    {
-        const auto y = _mm_add_ps (_mm_mul_ps (b0, x), s1);
-        s1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, y)), s2);
-        s2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, y));
-        return y;
-    }
-};
-
-inline __m128 lanes (float a, float b, float c, float d) noexcept
-{
-    return _mm_setr_ps (a, b, c, d);
-}
-
-inline float lane (__m128 v, int index) noexcept
-{
-    alignas (16) float values[4];
-    _mm_store_ps (values, v);
-    return values[index];
-}
-
-// Lanes 0 and 1 from `low`, lanes 2 and 3 from `high`.
-inline __m128 halves (__m128 low, __m128 high) noexcept
-{
-    return _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 2, 1, 0));
-}
-} // namespace
-
 void SaturatorStage::voicingBlock (float* left, float* right, int count) noexcept
 {
-    // The voicing is a chain of recursions per channel, which cannot run across time. It
-    // runs across channels and sections instead, as a pipeline: while the first section
-    // takes sample n (lanes 0, 1), the second takes sample n - 1 (lanes 2, 3); a third
-    // section and the DC blocker follow in lanes 2, 3 (their lanes 0, 1 idle).
     if (count <= 0)
         return;
 
-    auto& l = channels[0];
-    auto& r = channels[1];
-    const auto& c0 = voicing[0];
-    const auto& c1 = voicing[1];
-    const auto& c2 = voicing[2];
-    auto& v0l = l.voicingStates[0];
-    auto& v0r = r.voicingStates[0];
-    auto& v1l = l.voicingStates[1];
-    auto& v1r = r.voicingStates[1];
-    auto& v2l = l.voicingStates[2];
-    auto& v2r = r.voicingStates[2];
-
-    LaneSections front { lanes (c0.b0, c0.b0, c1.b0, c1.b0), lanes (c0.b1, c0.b1, c1.b1, c1.b1),
-                         lanes (c0.b2, c0.b2, c1.b2, c1.b2), lanes (c0.a1, c0.a1, c1.a1, c1.a1),
-                         lanes (c0.a2, c0.a2, c1.a2, c1.a2), lanes (v0l.s1, v0r.s1, v1l.s1, v1r.s1),
-                         lanes (v0l.s2, v0r.s2, v1l.s2, v1r.s2) };
-    LaneSections third { _mm_set1_ps (c2.b0), _mm_set1_ps (c2.b1), _mm_set1_ps (c2.b2), _mm_set1_ps (c2.a1),
-                         _mm_set1_ps (c2.a2), lanes (0.0f, 0.0f, v2l.s1, v2r.s1), lanes (0.0f, 0.0f, v2l.s2, v2r.s2) };
-    auto dcInput = lanes (0.0f, 0.0f, l.dcInput, r.dcInput);
-    auto dcOutput = lanes (0.0f, 0.0f, l.dcOutput, r.dcOutput);
-    const auto dc = _mm_set1_ps (dcCoeff);
-    const auto withThird = voicingCount == 3;
-
-    // The second section's output of one sample, through the rest, into the arrays.
-    auto finish = [&] (__m128 v, int n)
-    {
-        if (withThird)
-            v = third.process (v);
-
-        const auto z = _mm_add_ps (_mm_sub_ps (v, dcInput), _mm_mul_ps (dc, dcOutput));
-        dcInput = v;
-        dcOutput = z;
-        const auto out = _mm_movehl_ps (z, z);
-        left[n] = _mm_cvtss_f32 (out);
-        right[n] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
-    };
-
-    // Sample 0 enters the first section alone: the second keeps its memory.
-    auto secondS1 = front.s1;
-    auto secondS2 = front.s2;
-    auto y = front.process (_mm_setr_ps (left[0], right[0], 0.0f, 0.0f));
-    front.s1 = halves (front.s1, secondS1);
-    front.s2 = halves (front.s2, secondS2);
+    auto pipeline = voicingPipeline();
+    pipeline.start (stereo_pair::pair (left[0], right[0]));
 
     for (int n = 1; n < count; ++n)
     {
-        y = front.process (_mm_movelh_ps (_mm_setr_ps (left[n], right[n], 0.0f, 0.0f), y));
-        finish (y, n - 1);
+        const auto out = pipeline.push (stereo_pair::pair (left[n], right[n]));
+        left[n - 1] = stereo_pair::leftOf (out);
+        right[n - 1] = stereo_pair::rightOf (out);
     }
 
-    // The last sample leaves the second section alone: the first keeps its memory.
-    const auto firstS1 = front.s1;
-    const auto firstS2 = front.s2;
-    y = front.process (_mm_movelh_ps (y, y));
-    front.s1 = halves (firstS1, front.s1);
-    front.s2 = halves (firstS2, front.s2);
-    finish (y, count - 1);
+    const auto out = pipeline.finish();
+    left[count - 1] = stereo_pair::leftOf (out);
+    right[count - 1] = stereo_pair::rightOf (out);
+    pipeline.store();
+}
 
-    v0l = { lane (front.s1, 0), lane (front.s2, 0) };
-    v0r = { lane (front.s1, 1), lane (front.s2, 1) };
-    v1l = { lane (front.s1, 2), lane (front.s2, 2) };
-    v1r = { lane (front.s1, 3), lane (front.s2, 3) };
-
-    if (withThird)
-    {
-        v2l = { lane (third.s1, 2), lane (third.s2, 2) };
-        v2r = { lane (third.s1, 3), lane (third.s2, 3) };
-    }
-
-    l.dcInput = lane (dcInput, 2);
-    r.dcInput = lane (dcInput, 3);
-    l.dcOutput = lane (dcOutput, 2);
-    r.dcOutput = lane (dcOutput, 3);
+VoicingPipeline SaturatorStage::voicingPipeline() noexcept
+{
+    auto& l = channels[0];
+    auto& r = channels[1];
+    return { voicing, voicingCount, l.voicingStates, r.voicingStates, l.dcInput, r.dcInput, l.dcOutput, r.dcOutput, dcCoeff };
 }

@@ -2,6 +2,7 @@
 
 #include "Biquad.h"
 #include "StageShapers.h"
+#include "VoicingPipeline.h"
 
 #include <array>
 #include <cstddef>
@@ -80,6 +81,7 @@ private:
     bool countsForStatistics (int channel) noexcept;
     float voice (Channel& ch, float v) noexcept;
     void designVoicing() noexcept;
+    VoicingPipeline voicingPipeline() noexcept;
 
     int statCounter = 0;
     bool shapersStale = true; // reset() put the shapers back to their rest values
