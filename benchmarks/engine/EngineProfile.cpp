@@ -4,13 +4,47 @@
 // processes SECONDS (default 1) of noise at 48 kHz in blocks of BLOCK (default 256) with
 // default settings apart from the ones given; divide DspEngine::process by 48000 x SECONDS
 // for the instructions per host sample.
+//     valgrind --tool=callgrind solvane_engine_profile juce FACTOR [BLOCK [SECONDS]]
+// does the same for JUCE's oversampler alone (FACTOR 1 for 2x, 2 for 4x), up and down.
 #include "EngineRun.h"
+
+#include <juce_dsp/juce_dsp.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+namespace
+{
+int profileJuce (int factor, int block, double seconds)
+{
+    juce::dsp::Oversampling<float> os (2, (size_t) factor, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
+                                       true, false);
+    os.initProcessing ((size_t) block);
+    juce::AudioBuffer<float> buffer (2, block);
+    const auto input = engine_benchmark::noiseBlock (block, 1);
+    const auto blocks = (int) (seconds * engine_benchmark::sampleRate / block);
+
+    for (int b = 0; b < blocks; ++b)
+    {
+        buffer.copyFrom (0, 0, input.data(), block);
+        buffer.copyFrom (1, 0, input.data(), block);
+        juce::dsp::AudioBlock<float> audio (buffer);
+        os.processSamplesUp (audio);
+        os.processSamplesDown (audio);
+    }
+
+    std::printf ("%d blocks of %d through JUCE's oversampler\n", blocks, block);
+    return 0;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc >= 3 && std::string (argv[1]) == "juce")
+        return profileJuce (std::atoi (argv[2]), argc > 3 ? std::max (1, std::atoi (argv[3])) : 256,
+                            argc > 4 ? std::atof (argv[4]) : 1.0);
+
     if (argc < 4)
     {
         std::fprintf (stderr, "usage: solvane_engine_profile VOICE CHARACTER OS [BLOCK [SECONDS]]\n");
