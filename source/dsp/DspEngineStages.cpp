@@ -119,8 +119,7 @@ void DspEngine::runStage (int voice, float* left, float* right, int count) noexc
     }
     else
     {
-        stage.processBlock (0, left, count);
-        stage.processBlock (1, right, count);
+        stage.processBlock (left, right, count);
         stage.voicingBlock (left, right, count);
     }
 }

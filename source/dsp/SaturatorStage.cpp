@@ -248,149 +248,184 @@ float SaturatorStage::processSample (int channel, float x) noexcept
     return voice (ch, (float) (y * settings.levelRef * ch.outTrim));
 }
 
-void SaturatorStage::processBlock (int channel, float* samples, int count) noexcept
+void SaturatorStage::processBlock (float* left, float* right, int count) noexcept
 {
     count = std::min (count, maxBlock);
 
-    auto& ch = channels[(size_t) channel];
-    alignas (16) float xn[maxBlock];
-    alignas (16) float arg[maxBlock] {}; // zeroed: GCC cannot tell that only written elements are read
-    alignas (16) float y[maxBlock];
-    alignas (16) float aux[maxBlock];
+    if (count <= 0)
+        return;
+
+    float* samples[2] = { left, right };
+    alignas (16) float xn[2][maxBlock];
+    alignas (16) float arg[2][maxBlock] {}; // zeroed: GCC cannot tell that only written elements are read
+    alignas (16) float y[2][maxBlock];
+    alignas (16) float aux[2][maxBlock];
 
     const auto toUnit = 1.0f / levelRefF;
 
-    for (auto i = 0; i < count; ++i)
-        xn[i] = samples[i] * toUnit;
+    for (int c = 0; c < 2; ++c)
+        for (auto i = 0; i < count; ++i)
+            xn[c][i] = samples[c][i] * toUnit;
 
-    const auto& s1 = ch.shaper1;
+    // The envelope and the low-frequency state are recursions: both channels run side by
+    // side in one register (the same float arithmetic per lane), so each waits half as long.
+    auto recurse = [count] (float& leftState, float& rightState, float hold, float follow, const float* inLeft,
+                            const float* inRight, float* outLeft, float* outRight, bool envelope)
+    {
+        auto state = stereo_pair::pair (leftState, rightState);
+        const auto h = _mm_set1_ps (hold);
+        const auto f = _mm_set1_ps (follow);
+        const auto sign = _mm_set1_ps (-0.0f);
+
+        for (auto i = 0; i < count; ++i)
+        {
+            auto in = stereo_pair::pair (inLeft[i], inRight[i]);
+
+            if (envelope)
+            {
+                in = _mm_andnot_ps (sign, in);
+                state = _mm_max_ps (_mm_add_ps (_mm_mul_ps (f, in), _mm_mul_ps (h, state)), in);
+            }
+            else
+            {
+                state = _mm_add_ps (_mm_mul_ps (f, in), _mm_mul_ps (h, state));
+            }
+
+            outLeft[i] = stereo_pair::leftOf (state);
+            outRight[i] = stereo_pair::rightOf (state);
+        }
+
+        leftState = stereo_pair::leftOf (state);
+        rightState = stereo_pair::rightOf (state);
+    };
 
     switch (settings.kind)
     {
         case tube:
         {
-            // The envelope is a recursion; the curve after it runs four-wide.
-            auto envelope = ch.envelope;
-            const auto hold = envCoeff;
-            const auto follow = 1.0f - envCoeff;
+            recurse (channels[0].envelope, channels[1].envelope, envCoeff, 1.0f - envCoeff, xn[0], xn[1], aux[0], aux[1], true);
 
-            auto highest = 0.0f;
-
-            for (auto i = 0; i < count; ++i)
+            for (int c = 0; c < 2; ++c)
             {
-                const auto magnitude = std::abs (xn[i]);
-                envelope = std::max (follow * magnitude + hold * envelope, magnitude);
-                aux[i] = envelope;
-                highest = std::max (highest, envelope);
-            }
-
-            ch.envelope = envelope;
-
-            // Below 6 dB over the calibration level the supply does not sag: the sag is
-            // exactly 1, and multiplying and dividing by it changes nothing.
-            if (highest > sagThreshold)
-            {
-                for (auto i = 0; i < count; ++i)
-                    aux[i] = sagFor (aux[i]);
+                const auto& s1 = channels[(size_t) c].shaper1;
+                auto highest = 0.0f;
 
                 for (auto i = 0; i < count; ++i)
-                    arg[i] = s1.kf * (aux[i] * xn[i]) + s1.bf;
+                    highest = std::max (highest, aux[c][i]);
 
-                tanhBlock (arg, y, count);
+                // Below 6 dB over the calibration level the supply does not sag: the sag is
+                // exactly 1, and multiplying and dividing by it changes nothing.
+                if (highest > sagThreshold)
+                {
+                    for (auto i = 0; i < count; ++i)
+                        aux[c][i] = sagFor (aux[c][i]);
 
-                for (auto i = 0; i < count; ++i)
-                    y[i] = (y[i] - s1.tbf) * s1.normf / aux[i];
-            }
-            else
-            {
-                for (auto i = 0; i < count; ++i)
-                    arg[i] = s1.kf * xn[i] + s1.bf;
+                    for (auto i = 0; i < count; ++i)
+                        arg[c][i] = s1.kf * (aux[c][i] * xn[c][i]) + s1.bf;
 
-                tanhBlock (arg, y, count);
+                    tanhBlock (arg[c], y[c], count);
 
-                for (auto i = 0; i < count; ++i)
-                    y[i] = (y[i] - s1.tbf) * s1.normf;
+                    for (auto i = 0; i < count; ++i)
+                        y[c][i] = (y[c][i] - s1.tbf) * s1.normf / aux[c][i];
+                }
+                else
+                {
+                    for (auto i = 0; i < count; ++i)
+                        arg[c][i] = s1.kf * xn[c][i] + s1.bf;
+
+                    tanhBlock (arg[c], y[c], count);
+
+                    for (auto i = 0; i < count; ++i)
+                        y[c][i] = (y[c][i] - s1.tbf) * s1.normf;
+                }
             }
             break;
         }
 
         case iron:
         {
-            for (auto i = 0; i < count; ++i)
-                arg[i] = s1.kf * xn[i] + s1.bf;
-
-            tanhBlock (arg, y, count);
-
-            for (auto i = 0; i < count; ++i)
-                y[i] = (y[i] - s1.tbf) * s1.normf;
-
-            auto lf = ch.lfState;
-            const auto hold = lfCoeff;
-            const auto follow = 1.0f - lfCoeff;
-
-            for (auto i = 0; i < count; ++i)
+            for (int c = 0; c < 2; ++c)
             {
-                lf = follow * y[i] + hold * lf;
-                aux[i] = lf;
+                const auto& s1 = channels[(size_t) c].shaper1;
+
+                for (auto i = 0; i < count; ++i)
+                    arg[c][i] = s1.kf * xn[c][i] + s1.bf;
+
+                tanhBlock (arg[c], y[c], count);
+
+                for (auto i = 0; i < count; ++i)
+                    y[c][i] = (y[c][i] - s1.tbf) * s1.normf;
             }
 
-            ch.lfState = lf;
+            recurse (channels[0].lfState, channels[1].lfState, lfCoeff, 1.0f - lfCoeff, y[0], y[1], aux[0], aux[1], false);
 
-            for (auto i = 0; i < count; ++i)
-                arg[i] = ch.lfDrivef * aux[i];
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto drive = channels[(size_t) c].lfDrivef;
 
-            tanhBlock (arg, arg, count);
+                for (auto i = 0; i < count; ++i)
+                    arg[c][i] = drive * aux[c][i];
 
-            const auto toCore = 1.0f / ch.lfDrivef;
+                tanhBlock (arg[c], arg[c], count);
 
-            for (auto i = 0; i < count; ++i)
-                y[i] += arg[i] * toCore - aux[i];
+                const auto toCore = 1.0f / drive;
+
+                for (auto i = 0; i < count; ++i)
+                    y[c][i] += arg[c][i] * toCore - aux[c][i];
+            }
             break;
         }
 
         default:
         {
-            for (auto i = 0; i < count; ++i)
-                arg[i] = s1.kf * xn[i] + s1.bf;
-
-            tanhBlock (arg, y, count);
-
-            for (auto i = 0; i < count; ++i)
-                y[i] = (y[i] - s1.tbf) * s1.normf;
-
-            if (ch.hasSecond)
+            for (int c = 0; c < 2; ++c)
             {
-                const auto& s2 = ch.shaper2;
+                const auto& ch = channels[(size_t) c];
+                const auto& s1 = ch.shaper1;
 
                 for (auto i = 0; i < count; ++i)
-                    arg[i] = s2.kf * y[i] + s2.bf;
+                    arg[c][i] = s1.kf * xn[c][i] + s1.bf;
 
-                tanhBlock (arg, y, count);
+                tanhBlock (arg[c], y[c], count);
 
                 for (auto i = 0; i < count; ++i)
-                    y[i] = (y[i] - s2.tbf) * s2.normf;
+                    y[c][i] = (y[c][i] - s1.tbf) * s1.normf;
+
+                if (ch.hasSecond)
+                {
+                    const auto& s2 = ch.shaper2;
+
+                    for (auto i = 0; i < count; ++i)
+                        arg[c][i] = s2.kf * y[c][i] + s2.bf;
+
+                    tanhBlock (arg[c], y[c], count);
+
+                    for (auto i = 0; i < count; ++i)
+                        y[c][i] = (y[c][i] - s2.tbf) * s2.normf;
+                }
             }
             break;
         }
     }
 
-    if (channel == 0)
+    // Same every-fourth-sample rule on channel 0 as the per-sample path, without a branch
+    // per sample.
+    for (auto i = (3 - statCounter) & 3; i < count; i += 4)
     {
-        // Same every-fourth-sample rule as the per-sample path, without a branch per sample.
-        for (auto i = (3 - statCounter) & 3; i < count; i += 4)
-        {
-            sumYY += (double) y[i] * y[i];
-            sumXY += (double) y[i] * xn[i];
-            sumXX += (double) xn[i] * xn[i];
-        }
-
-        statCounter = (statCounter + count) & 3;
+        sumYY += (double) y[0][i] * y[0][i];
+        sumXY += (double) y[0][i] * xn[0][i];
+        sumXX += (double) xn[0][i] * xn[0][i];
     }
 
-    const auto toOutput = levelRefF * ch.outTrim;
+    statCounter = (statCounter + count) & 3;
 
-    for (auto i = 0; i < count; ++i)
-        samples[i] = y[i] * toOutput;
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto toOutput = levelRefF * channels[(size_t) c].outTrim;
+
+        for (auto i = 0; i < count; ++i)
+            samples[c][i] = y[c][i] * toOutput;
+    }
 }
 
 void SaturatorStage::voicingBlock (float* left, float* right, int count) noexcept

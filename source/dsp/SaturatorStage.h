@@ -43,8 +43,9 @@ public:
     // side by side, followed by the voicing.
     void processPair (float* left, float* right, int count) noexcept;
 
-    // Oversampled path: the curves over a block in single precision, then voicingBlock.
-    void processBlock (int channel, float* samples, int count) noexcept;
+    // Oversampled path: the curves of both channels over a block (up to maxBlock samples)
+    // in single precision, then voicingBlock.
+    void processBlock (float* left, float* right, int count) noexcept;
     void voicingBlock (float* left, float* right, int count) noexcept;
 
     double shape (const Shaper& s, AdaaState& state, double x) const noexcept;

@@ -112,8 +112,7 @@ TEST (DriftTest, NoDriftGivesIdenticalChannels)
                 }
                 else
                 {
-                    stage.processBlock (0, left.data(), 64);
-                    stage.processBlock (1, right.data(), 64);
+                    stage.processBlock (left.data(), right.data(), 64);
                     stage.voicingBlock (left.data(), right.data(), 64);
                 }
 
@@ -170,8 +169,7 @@ TEST (StageModelTest, SilenceStaysExactlyZeroInEveryModel)
                 prepareStage (stage, s, 96000.0);
 
                 std::vector<float> left (64, 0.0f), right (64, 0.0f);
-                stage.processBlock (0, left.data(), 64);
-                stage.processBlock (1, right.data(), 64);
+                stage.processBlock (left.data(), right.data(), 64);
                 stage.voicingBlock (left.data(), right.data(), 64);
 
                 for (auto i = 0; i < 64; ++i)
@@ -202,14 +200,12 @@ TEST (StageModelTest, BlockPathDoesNotDependOnTheBlockSplit)
                 ra[(size_t) i] = rb[(size_t) i] = -0.5f * x;
             }
 
-            whole.processBlock (0, a.data(), 64);
-            whole.processBlock (1, ra.data(), 64);
+            whole.processBlock (a.data(), ra.data(), 64);
             whole.voicingBlock (a.data(), ra.data(), 64);
 
             for (auto i = 0; i < 64; ++i)
             {
-                single.processBlock (0, b.data() + i, 1);
-                single.processBlock (1, rb.data() + i, 1);
+                single.processBlock (b.data() + i, rb.data() + i, 1);
                 single.voicingBlock (b.data() + i, rb.data() + i, 1);
             }
 
@@ -256,7 +252,7 @@ TEST (StageModelTest, TubeSupplySagsOnlyAboveSixDecibelsOverCalibration)
             }
             else
             {
-                stage.processBlock (0, left.data(), 16);
+                stage.processBlock (left.data(), right.data(), 16);
             }
 
             minimumSag = std::min (minimumSag, stage.sag (0));
