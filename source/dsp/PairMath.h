@@ -25,63 +25,114 @@ inline __m128d select (__m128d mask, __m128d a, __m128d b) noexcept
     return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b));
 }
 
-// exp (t) for -700 < t < 700: t = n ln 2 + r with |r| <= ln 2 / 2, exp (r) by its Taylor
-// series to the 13th power (truncation below 1e-17), times 2^n built in the exponent bits.
-inline __m128d exp (__m128d t) noexcept
+// exp (t) for -700 < t < 700, for n pairs at once: t = m ln 2 + r with |r| <= ln 2 / 2,
+// exp (r) by its Taylor series to the 13th power (truncation below 1e-17), times 2^m built
+// in the exponent bits. The pairs go through each step together, so that their long
+// chains of dependent multiply-adds overlap instead of waiting for each other.
+template <int n>
+inline void exp (const __m128d* t, __m128d* out) noexcept
 {
     constexpr double log2e = 1.4426950408889634;
-    constexpr double ln2High = 0.6931471803691238; // trailing zeros: n x ln2High is exact
+    constexpr double ln2High = 0.6931471803691238; // trailing zeros: m x ln2High is exact
     constexpr double ln2Low = 1.9082149292705877e-10;
-
-    const auto n = _mm_cvtpd_epi32 (_mm_mul_pd (t, splat (log2e)));
-    const auto nd = _mm_cvtepi32_pd (n);
-    auto r = _mm_sub_pd (t, _mm_mul_pd (nd, splat (ln2High)));
-    r = _mm_sub_pd (r, _mm_mul_pd (nd, splat (ln2Low)));
 
     // 1 / k! for k = 13 down to 1.
     constexpr double c[] { 1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0,
                            1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
                            1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0 };
-    auto p = splat (c[0]);
+
+    __m128i m[n];
+    __m128d r[n], p[n];
+
+    for (int j = 0; j < n; ++j)
+    {
+        m[j] = _mm_cvtpd_epi32 (_mm_mul_pd (t[j], splat (log2e)));
+        const auto md = _mm_cvtepi32_pd (m[j]);
+        r[j] = _mm_sub_pd (_mm_sub_pd (t[j], _mm_mul_pd (md, splat (ln2High))), _mm_mul_pd (md, splat (ln2Low)));
+        p[j] = splat (c[0]);
+    }
 
     for (int k = 1; k < 13; ++k)
-        p = _mm_add_pd (_mm_mul_pd (p, r), splat (c[k]));
+        for (int j = 0; j < n; ++j)
+            p[j] = _mm_add_pd (_mm_mul_pd (p[j], r[j]), splat (c[k]));
 
-    p = _mm_add_pd (_mm_mul_pd (p, r), splat (1.0));
-
-    const auto biased = _mm_add_epi32 (n, _mm_set1_epi32 (1023));
-    const auto scale = _mm_castsi128_pd (_mm_slli_epi64 (_mm_unpacklo_epi32 (biased, _mm_setzero_si128()), 52));
-    return _mm_mul_pd (p, scale);
+    for (int j = 0; j < n; ++j)
+    {
+        p[j] = _mm_add_pd (_mm_mul_pd (p[j], r[j]), splat (1.0));
+        const auto biased = _mm_add_epi32 (m[j], _mm_set1_epi32 (1023));
+        const auto scale = _mm_castsi128_pd (_mm_slli_epi64 (_mm_unpacklo_epi32 (biased, _mm_setzero_si128()), 52));
+        out[j] = _mm_mul_pd (p[j], scale);
+    }
 }
 
-// log1p (u) for 0 <= u <= 1, as 2 atanh (s): s = u / (2 + u), or, above sqrt 2 - 1,
-// ln 2 + 2 atanh ((u - 1) / (u + 3)), so that |s| <= 0.1716 and eleven terms of the
-// series in s² reach double precision.
-inline __m128d log1p (__m128d u) noexcept
+inline __m128d exp (__m128d t) noexcept
+{
+    __m128d out;
+    exp<1> (&t, &out);
+    return out;
+}
+
+// log1p (u) for 0 <= u <= 1, for n pairs at once, as 2 atanh (s): s = u / (2 + u), or,
+// above sqrt 2 - 1, ln 2 + 2 atanh ((u - 1) / (u + 3)), so that |s| <= 0.1716 and eleven
+// terms of the series in s² reach double precision.
+template <int n>
+inline void log1p (const __m128d* u, __m128d* out) noexcept
 {
     constexpr double ln2 = 0.69314718055994530942;
-    const auto upper = _mm_cmpgt_pd (u, splat (0.41421356237309503));
-    const auto num = _mm_sub_pd (u, _mm_and_pd (upper, splat (1.0)));
-    const auto den = _mm_add_pd (u, select (upper, splat (3.0), splat (2.0)));
-    const auto s = _mm_div_pd (num, den);
-    const auto s2 = _mm_mul_pd (s, s);
 
     // 2 / (2k + 1) for k = 11 down to 0.
     constexpr double c[] { 2.0 / 23.0, 2.0 / 21.0, 2.0 / 19.0, 2.0 / 17.0, 2.0 / 15.0, 2.0 / 13.0,
                            2.0 / 11.0, 2.0 / 9.0, 2.0 / 7.0, 2.0 / 5.0, 2.0 / 3.0, 2.0 };
-    auto p = splat (c[0]);
+
+    __m128d upper[n], s[n], s2[n], p[n];
+
+    for (int j = 0; j < n; ++j)
+    {
+        upper[j] = _mm_cmpgt_pd (u[j], splat (0.41421356237309503));
+        const auto num = _mm_sub_pd (u[j], _mm_and_pd (upper[j], splat (1.0)));
+        const auto den = _mm_add_pd (u[j], select (upper[j], splat (3.0), splat (2.0)));
+        s[j] = _mm_div_pd (num, den);
+        s2[j] = _mm_mul_pd (s[j], s[j]);
+        p[j] = splat (c[0]);
+    }
 
     for (int k = 1; k < 12; ++k)
-        p = _mm_add_pd (_mm_mul_pd (p, s2), splat (c[k]));
+        for (int j = 0; j < n; ++j)
+            p[j] = _mm_add_pd (_mm_mul_pd (p[j], s2[j]), splat (c[k]));
 
-    return _mm_add_pd (_mm_and_pd (upper, splat (ln2)), _mm_mul_pd (s, p));
+    for (int j = 0; j < n; ++j)
+        out[j] = _mm_add_pd (_mm_and_pd (upper[j], splat (ln2)), _mm_mul_pd (s[j], p[j]));
 }
 
-// tanh (z) = 1 - 2 / (exp (2z) + 1), absolute error a few 1e-16 everywhere.
+inline __m128d log1p (__m128d u) noexcept
+{
+    __m128d out;
+    log1p<1> (&u, &out);
+    return out;
+}
+
+// tanh (z) = 1 - 2 / (exp (2z) + 1), absolute error a few 1e-16 everywhere; n pairs at once.
+template <int n>
+inline void tanh (const __m128d* z, __m128d* out) noexcept
+{
+    __m128d twice[n], e[n];
+
+    for (int j = 0; j < n; ++j)
+    {
+        const auto limited = _mm_min_pd (_mm_max_pd (z[j], splat (-20.0)), splat (20.0));
+        twice[j] = _mm_add_pd (limited, limited);
+    }
+
+    exp<n> (twice, e);
+
+    for (int j = 0; j < n; ++j)
+        out[j] = _mm_sub_pd (splat (1.0), _mm_div_pd (splat (2.0), _mm_add_pd (e[j], splat (1.0))));
+}
+
 inline __m128d tanh (__m128d z) noexcept
 {
-    const auto limited = _mm_min_pd (_mm_max_pd (z, splat (-20.0)), splat (20.0));
-    const auto e = exp (_mm_add_pd (limited, limited));
-    return _mm_sub_pd (splat (1.0), _mm_div_pd (splat (2.0), _mm_add_pd (e, splat (1.0))));
+    __m128d out;
+    tanh<1> (&z, &out);
+    return out;
 }
 } // namespace pair_math

@@ -4,12 +4,12 @@
 #include "StereoPair.h"
 
 #include <algorithm>
-#include <type_traits>
 
 // The anti-aliased path with both channels side by side, in double precision as the
-// per-sample path: the same model as processSample(). Only the envelope, the
-// low-frequency state and the voicing are recursions; the curves' antiderivatives of one
-// sample do not depend on the sample before, so they overlap with those recursions.
+// per-sample path: the same model as processSample(), worked in passes over the chunk.
+// Only the envelope, the low-frequency state and the voicing are recursions; the curves'
+// antiderivatives of the samples do not depend on each other, so they are worked four at
+// a time, and their long chains of arithmetic overlap.
 
 namespace
 {
@@ -35,16 +35,47 @@ struct CurvePair
         return _mm_mul_pd (_mm_sub_pd (pair_math::tanh (_mm_add_pd (_mm_mul_pd (k, x), b)), tb), norm);
     }
 
-    // The antiderivative, with ln cosh a = |a| + log1p (exp (-2 |a|)) - ln 2.
-    __m128d integral (__m128d x) const noexcept
+    // The antiderivative of four pairs, with ln cosh a = |a| + log1p (exp (-2 |a|)) - ln 2.
+    void integrals (const __m128d* x, __m128d* out) const noexcept
     {
         constexpr double ln2 = 0.69314718055994530942;
-        const auto a = pair_math::abs (_mm_add_pd (_mm_mul_pd (k, x), b));
-        const auto e = pair_math::exp (_mm_max_pd (_mm_mul_pd (a, splat (-2.0)), splat (-80.0)));
-        const auto lnCosh = _mm_sub_pd (_mm_add_pd (a, pair_math::log1p (e)), splat (ln2));
-        return _mm_sub_pd (_mm_mul_pd (normOverK, lnCosh), _mm_mul_pd (normTb, x));
+        __m128d a[4], t[4], e[4], l[4];
+
+        for (int j = 0; j < 4; ++j)
+        {
+            a[j] = pair_math::abs (_mm_add_pd (_mm_mul_pd (k, x[j]), b));
+            t[j] = _mm_max_pd (_mm_mul_pd (a[j], splat (-2.0)), splat (-80.0));
+        }
+
+        pair_math::exp<4> (t, e);
+        pair_math::log1p<4> (e, l);
+
+        for (int j = 0; j < 4; ++j)
+        {
+            const auto lnCosh = _mm_sub_pd (_mm_add_pd (a[j], l[j]), splat (ln2));
+            out[j] = _mm_sub_pd (_mm_mul_pd (normOverK, lnCosh), _mm_mul_pd (normTb, x[j]));
+        }
     }
 };
+
+// Room for a chunk rounded up to whole groups of four.
+constexpr int chunkRoom = SaturatorStage::maxBlock + 4;
+
+// The antiderivative of a whole chunk, four pairs at a time: the samples do not depend on
+// each other, and the long chains of the polynomials overlap four at once. The input past
+// `count` up to the next multiple of four must be finite (it is computed and dropped).
+void integrate (const CurvePair& curve, const __m128d* x, __m128d* out, int count) noexcept
+{
+    for (int i = 0; i < count; i += 4)
+        curve.integrals (x + i, out + i);
+}
+
+// tanh of a whole chunk, likewise.
+void tanhChunk (const __m128d* z, __m128d* out, int count) noexcept
+{
+    for (int i = 0; i < count; i += 4)
+        pair_math::tanh<4> (z + i, out + i);
+}
 
 // Below this step the difference quotient loses its precision; the curve at the midpoint
 // is the same average to second order (as shapeAntialiased).
@@ -69,9 +100,8 @@ struct AdaaPair
 
     // The difference quotient of the antiderivative, or the curve at the midpoint for
     // tiny steps, or the plain curve on a channel whose memory is not valid yet.
-    __m128d step (const CurvePair& curve, __m128d input) noexcept
+    __m128d step (const CurvePair& curve, __m128d input, __m128d integral) noexcept
     {
-        const auto integral = curve.integral (input);
         const auto change = _mm_sub_pd (input, previous);
         const auto tiny = _mm_cmplt_pd (pair_math::abs (change), splat (minimumStep));
         auto y = _mm_div_pd (_mm_sub_pd (integral, previousIntegral), select (tiny, splat (1.0), change));
@@ -123,130 +153,182 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
     const CurvePair second (l.shaper2, r.shaper2);
     AdaaPair firstMemory (l.adaa1, r.adaa1);
     AdaaPair secondMemory (l.adaa2, r.adaa2);
-    auto pipeline = voicingPipeline();
+    const auto twoCurves = l.hasSecond; // both channels or neither: it depends on the character
 
     // Statistics: channel 0, every fourth sample, of the curve without anti-aliasing.
     const auto firstCounted = (3 - statCounter) & 3;
     statCounter = (statCounter + count) & 3;
 
-    auto count4 = [this] (double plain, double x)
+    auto countSample = [this] (double plain, double x)
     {
         sumYY += plain * plain;
         sumXY += plain * x;
         sumXX += x * x;
     };
 
-    // One loop does everything for a sample: the curves of one sample do not wait for the
-    // voicing of the one before, so the processor works on both at once.
-    auto run = [&] (auto kindTag)
-    {
-        constexpr int kind = decltype (kindTag)::value;
+    // Pairs past `count` stay zero, so the four-at-a-time passes see finite input there.
+    alignas (16) __m128d xn[chunkRoom];
+    alignas (16) __m128d arg[chunkRoom];
+    alignas (16) __m128d integral[chunkRoom];
+    alignas (16) __m128d y[chunkRoom];
+    alignas (16) __m128d aux[chunkRoom]; // TUBE: the sag; IRON: the low-frequency state
 
-        // TUBE: the envelope in double from the float memory (its product with the memory is
-        // a float product), the sag in float, as processSample.
-        auto envelope = stereo_pair::pair (l.envelope, r.envelope);
-        const auto envHold = _mm_set1_ps (envCoeff);
-        const auto envFollow = splat (1.0 - (double) envCoeff);
+    const auto padded = (count + 3) & ~3;
 
-        // IRON: the low-frequency state, a float memory fed in double, as processSample.
-        auto lfState = stereo_pair::pair (l.lfState, r.lfState);
-        const auto lfHold = _mm_set1_ps (lfCoeff);
-        const auto lfFollow = splat (1.0 - (double) lfCoeff);
-        const auto lfDrive = _mm_setr_pd (l.lfDrive, r.lfDrive);
-        const auto twoCurves = l.hasSecond; // both channels or neither: it depends on the character
-
-        for (int i = 0; i < count; ++i)
-        {
-            const auto xn = _mm_mul_pd (_mm_cvtps_pd (stereo_pair::pair (left[i], right[i])), toUnit);
-            const auto counted = ((i - firstCounted) & 3) == 0 && i >= firstCounted;
-            __m128d y;
-
-            if constexpr (kind == tube)
-            {
-                const auto magnitude = pair_math::abs (xn);
-                const auto followed = _mm_add_pd (_mm_mul_pd (envFollow, magnitude), _mm_cvtps_pd (_mm_mul_ps (envHold, envelope)));
-                envelope = _mm_cvtpd_ps (_mm_max_pd (followed, magnitude));
-
-                // Below 6 dB over the calibration level the supply does not sag: s is
-                // exactly 1, and multiplying and dividing by it changes nothing.
-                if ((_mm_movemask_ps (_mm_cmpgt_ps (envelope, _mm_set1_ps (2.0f))) & 3) != 0)
-                {
-                    const auto over = _mm_max_ps (_mm_sub_ps (envelope, _mm_set1_ps (2.0f)), _mm_setzero_ps());
-                    const auto sag = _mm_cvtps_pd (_mm_div_ps (_mm_set1_ps (1.0f),
-                                                               _mm_add_ps (_mm_mul_ps (over, _mm_set1_ps (0.04f)), _mm_set1_ps (1.0f))));
-                    const auto arg = _mm_mul_pd (sag, xn);
-                    y = _mm_div_pd (firstMemory.step (first, arg), sag);
-
-                    if (counted)
-                        count4 (laneOf (_mm_div_pd (first.plain (arg), sag), 0), laneOf (xn, 0));
-                }
-                else
-                {
-                    y = firstMemory.step (first, xn);
-
-                    if (counted)
-                        count4 (laneOf (first.plain (xn), 0), laneOf (xn, 0));
-                }
-            }
-            else if constexpr (kind == iron)
-            {
-                const auto y1 = firstMemory.step (first, xn);
-                lfState = _mm_cvtpd_ps (_mm_add_pd (_mm_mul_pd (lfFollow, y1), _mm_cvtps_pd (_mm_mul_ps (lfHold, lfState))));
-                const auto lf = _mm_cvtps_pd (lfState);
-                const auto core = _mm_sub_pd (_mm_div_pd (pair_math::tanh (_mm_mul_pd (lfDrive, lf)), lfDrive), lf);
-                y = _mm_add_pd (y1, core);
-
-                if (counted)
-                    count4 (laneOf (_mm_add_pd (first.plain (xn), core), 0), laneOf (xn, 0));
-            }
-            else
-            {
-                y = firstMemory.step (first, xn);
-
-                if (twoCurves)
-                    y = secondMemory.step (second, y);
-
-                if (counted)
-                {
-                    auto plain = first.plain (xn);
-
-                    if (twoCurves)
-                        plain = second.plain (plain);
-
-                    count4 (laneOf (plain, 0), laneOf (xn, 0));
-                }
-            }
-
-            const auto out = _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (y, level), trim));
-
-            if (i == 0)
-            {
-                pipeline.start (out);
-            }
-            else
-            {
-                const auto voiced = pipeline.push (out);
-                left[i - 1] = stereo_pair::leftOf (voiced);
-                right[i - 1] = stereo_pair::rightOf (voiced);
-            }
-        }
-
-        l.envelope = stereo_pair::leftOf (envelope);
-        r.envelope = stereo_pair::rightOf (envelope);
-        l.lfState = stereo_pair::leftOf (lfState);
-        r.lfState = stereo_pair::rightOf (lfState);
-
-        firstMemory.store();
-
-        if (kind == hot && twoCurves)
-            secondMemory.store();
-    };
+    for (int i = 0; i < padded; ++i)
+        xn[i] = i < count ? _mm_mul_pd (_mm_cvtps_pd (stereo_pair::pair (left[i], right[i])), toUnit) : _mm_setzero_pd();
 
     switch (settings.kind)
     {
-        case tube: run (std::integral_constant<int, tube> {}); break;
-        case iron: run (std::integral_constant<int, iron> {}); break;
-        default: run (std::integral_constant<int, hot> {}); break;
+        case tube:
+        {
+            // The envelope in double from the float memory (its product with the memory is a
+            // float product), the sag in float, as processSample.
+            auto envelope = stereo_pair::pair (l.envelope, r.envelope);
+            const auto hold = _mm_set1_ps (envCoeff);
+            const auto follow = splat (1.0 - (double) envCoeff);
+            auto highest = _mm_setzero_ps();
+            alignas (16) __m128 envelopes[maxBlock];
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto magnitude = pair_math::abs (xn[i]);
+                const auto followed = _mm_add_pd (_mm_mul_pd (follow, magnitude), _mm_cvtps_pd (_mm_mul_ps (hold, envelope)));
+                envelope = _mm_cvtpd_ps (_mm_max_pd (followed, magnitude));
+                envelopes[i] = envelope;
+                highest = _mm_max_ps (highest, envelope);
+            }
+
+            l.envelope = stereo_pair::leftOf (envelope);
+            r.envelope = stereo_pair::rightOf (envelope);
+
+            // Below 6 dB over the calibration level the supply does not sag: s is exactly 1,
+            // and multiplying and dividing by it changes nothing.
+            const auto sags = (_mm_movemask_ps (_mm_cmpgt_ps (highest, _mm_set1_ps (2.0f))) & 3) != 0;
+
+            for (int i = 0; i < padded; ++i)
+            {
+                if (sags && i < count)
+                {
+                    const auto over = _mm_max_ps (_mm_sub_ps (envelopes[i], _mm_set1_ps (2.0f)), _mm_setzero_ps());
+                    aux[i] = _mm_cvtps_pd (_mm_div_ps (_mm_set1_ps (1.0f), _mm_add_ps (_mm_mul_ps (over, _mm_set1_ps (0.04f)),
+                                                                                        _mm_set1_ps (1.0f))));
+                    arg[i] = _mm_mul_pd (aux[i], xn[i]);
+                }
+                else
+                {
+                    aux[i] = splat (1.0);
+                    arg[i] = xn[i];
+                }
+            }
+
+            integrate (first, arg, integral, count);
+
+            for (int i = 0; i < count; ++i)
+            {
+                y[i] = firstMemory.step (first, arg[i], integral[i]);
+
+                if (sags)
+                    y[i] = _mm_div_pd (y[i], aux[i]);
+            }
+
+            for (int i = firstCounted; i < count; i += 4)
+                countSample (laneOf (_mm_div_pd (first.plain (arg[i]), aux[i]), 0), laneOf (xn[i], 0));
+            break;
+        }
+
+        case iron:
+        {
+            integrate (first, xn, integral, count);
+
+            // The low-frequency state is a float memory fed in double, as processSample.
+            auto state = stereo_pair::pair (l.lfState, r.lfState);
+            const auto hold = _mm_set1_ps (lfCoeff);
+            const auto follow = splat (1.0 - (double) lfCoeff);
+            const auto drive = _mm_setr_pd (l.lfDrive, r.lfDrive);
+
+            for (int i = 0; i < padded; ++i)
+            {
+                if (i < count)
+                {
+                    y[i] = firstMemory.step (first, xn[i], integral[i]);
+                    state = _mm_cvtpd_ps (_mm_add_pd (_mm_mul_pd (follow, y[i]), _mm_cvtps_pd (_mm_mul_ps (hold, state))));
+                    aux[i] = _mm_cvtps_pd (state);
+                }
+                else
+                {
+                    aux[i] = _mm_setzero_pd();
+                }
+
+                arg[i] = _mm_mul_pd (drive, aux[i]);
+            }
+
+            l.lfState = stereo_pair::leftOf (state);
+            r.lfState = stereo_pair::rightOf (state);
+
+            tanhChunk (arg, integral, count);
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto core = _mm_sub_pd (_mm_div_pd (integral[i], drive), aux[i]);
+                y[i] = _mm_add_pd (y[i], core);
+
+                if (i >= firstCounted && ((i - firstCounted) & 3) == 0)
+                    countSample (laneOf (_mm_add_pd (first.plain (xn[i]), core), 0), laneOf (xn[i], 0));
+            }
+            break;
+        }
+
+        default:
+        {
+            integrate (first, xn, integral, count);
+
+            for (int i = 0; i < padded; ++i)
+                y[i] = i < count ? firstMemory.step (first, xn[i], integral[i]) : _mm_setzero_pd();
+
+            if (twoCurves)
+            {
+                integrate (second, y, integral, count);
+
+                for (int i = 0; i < count; ++i)
+                    y[i] = secondMemory.step (second, y[i], integral[i]);
+            }
+
+            for (int i = firstCounted; i < count; i += 4)
+            {
+                auto plain = first.plain (xn[i]);
+
+                if (twoCurves)
+                    plain = second.plain (plain);
+
+                countSample (laneOf (plain, 0), laneOf (xn[i], 0));
+            }
+            break;
+        }
+    }
+
+    firstMemory.store();
+
+    if (settings.kind == hot && twoCurves)
+        secondMemory.store();
+
+    // The output level, then the voicing, whose recursions overlap with the conversions.
+    auto pipeline = voicingPipeline();
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto out = _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (y[i], level), trim));
+
+        if (i == 0)
+        {
+            pipeline.start (out);
+        }
+        else
+        {
+            const auto voiced = pipeline.push (out);
+            left[i - 1] = stereo_pair::leftOf (voiced);
+            right[i - 1] = stereo_pair::rightOf (voiced);
+        }
     }
 
     const auto voiced = pipeline.finish();
