@@ -27,8 +27,9 @@ inline __m128d select (__m128d mask, __m128d a, __m128d b) noexcept
 
 // exp (t) for -700 < t < 700, for n pairs at once: t = m ln 2 + r with |r| <= ln 2 / 2,
 // exp (r) by its Taylor series to the 13th power (truncation below 1e-17), times 2^m built
-// in the exponent bits. The pairs go through each step together, so that their long
-// chains of dependent multiply-adds overlap instead of waiting for each other.
+// in the exponent bits. The pairs go through each step together, and the series runs as
+// two half-length chains, so that the dependent multiply-adds overlap instead of waiting
+// for each other.
 template <int n>
 inline void exp (const __m128d* t, __m128d* out) noexcept
 {
@@ -36,32 +37,40 @@ inline void exp (const __m128d* t, __m128d* out) noexcept
     constexpr double ln2High = 0.6931471803691238; // trailing zeros: m x ln2High is exact
     constexpr double ln2Low = 1.9082149292705877e-10;
 
-    // 1 / k! for k = 13 down to 1.
-    constexpr double c[] { 1.0 / 6227020800.0, 1.0 / 479001600.0, 1.0 / 39916800.0, 1.0 / 3628800.0,
-                           1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0, 1.0 / 720.0, 1.0 / 120.0,
-                           1.0 / 24.0, 1.0 / 6.0, 0.5, 1.0 };
+    // exp (r) = E (r²) + r O (r²), the even and the odd powers as two shorter chains:
+    // 1 / k! for the even k = 12 down to 0 and the odd k = 13 down to 1.
+    constexpr double even[] { 1.0 / 479001600.0, 1.0 / 3628800.0, 1.0 / 40320.0, 1.0 / 720.0, 1.0 / 24.0, 0.5, 1.0 };
+    constexpr double odd[] { 1.0 / 6227020800.0, 1.0 / 39916800.0, 1.0 / 362880.0, 1.0 / 5040.0, 1.0 / 120.0,
+                             1.0 / 6.0, 1.0 };
 
     __m128i m[n];
-    __m128d r[n], p[n];
+    __m128d r[n], r2[n], e[n], o[n];
 
     for (int j = 0; j < n; ++j)
     {
         m[j] = _mm_cvtpd_epi32 (_mm_mul_pd (t[j], splat (log2e)));
         const auto md = _mm_cvtepi32_pd (m[j]);
         r[j] = _mm_sub_pd (_mm_sub_pd (t[j], _mm_mul_pd (md, splat (ln2High))), _mm_mul_pd (md, splat (ln2Low)));
-        p[j] = splat (c[0]);
+        r2[j] = _mm_mul_pd (r[j], r[j]);
+        e[j] = splat (even[0]);
+        o[j] = splat (odd[0]);
     }
 
-    for (int k = 1; k < 13; ++k)
+    for (int k = 1; k < 7; ++k)
+    {
         for (int j = 0; j < n; ++j)
-            p[j] = _mm_add_pd (_mm_mul_pd (p[j], r[j]), splat (c[k]));
+        {
+            e[j] = _mm_add_pd (_mm_mul_pd (e[j], r2[j]), splat (even[k]));
+            o[j] = _mm_add_pd (_mm_mul_pd (o[j], r2[j]), splat (odd[k]));
+        }
+    }
 
     for (int j = 0; j < n; ++j)
     {
-        p[j] = _mm_add_pd (_mm_mul_pd (p[j], r[j]), splat (1.0));
+        const auto p = _mm_add_pd (e[j], _mm_mul_pd (r[j], o[j]));
         const auto biased = _mm_add_epi32 (m[j], _mm_set1_epi32 (1023));
         const auto scale = _mm_castsi128_pd (_mm_slli_epi64 (_mm_unpacklo_epi32 (biased, _mm_setzero_si128()), 52));
-        out[j] = _mm_mul_pd (p[j], scale);
+        out[j] = _mm_mul_pd (p, scale);
     }
 }
 
@@ -80,11 +89,12 @@ inline void log1p (const __m128d* u, __m128d* out) noexcept
 {
     constexpr double ln2 = 0.69314718055994530942;
 
-    // 2 / (2k + 1) for k = 11 down to 0.
-    constexpr double c[] { 2.0 / 23.0, 2.0 / 21.0, 2.0 / 19.0, 2.0 / 17.0, 2.0 / 15.0, 2.0 / 13.0,
-                           2.0 / 11.0, 2.0 / 9.0, 2.0 / 7.0, 2.0 / 5.0, 2.0 / 3.0, 2.0 };
+    // The series in w = s², as Pe (w²) + w Po (w²): 2 / (2k + 1) for the even k = 10 down
+    // to 0 and the odd k = 11 down to 1.
+    constexpr double even[] { 2.0 / 21.0, 2.0 / 17.0, 2.0 / 13.0, 2.0 / 9.0, 2.0 / 5.0, 2.0 };
+    constexpr double odd[] { 2.0 / 23.0, 2.0 / 19.0, 2.0 / 15.0, 2.0 / 11.0, 2.0 / 7.0, 2.0 / 3.0 };
 
-    __m128d upper[n], s[n], s2[n], p[n];
+    __m128d upper[n], s[n], w[n], w2[n], e[n], o[n];
 
     for (int j = 0; j < n; ++j)
     {
@@ -92,16 +102,26 @@ inline void log1p (const __m128d* u, __m128d* out) noexcept
         const auto num = _mm_sub_pd (u[j], _mm_and_pd (upper[j], splat (1.0)));
         const auto den = _mm_add_pd (u[j], select (upper[j], splat (3.0), splat (2.0)));
         s[j] = _mm_div_pd (num, den);
-        s2[j] = _mm_mul_pd (s[j], s[j]);
-        p[j] = splat (c[0]);
+        w[j] = _mm_mul_pd (s[j], s[j]);
+        w2[j] = _mm_mul_pd (w[j], w[j]);
+        e[j] = splat (even[0]);
+        o[j] = splat (odd[0]);
     }
 
-    for (int k = 1; k < 12; ++k)
+    for (int k = 1; k < 6; ++k)
+    {
         for (int j = 0; j < n; ++j)
-            p[j] = _mm_add_pd (_mm_mul_pd (p[j], s2[j]), splat (c[k]));
+        {
+            e[j] = _mm_add_pd (_mm_mul_pd (e[j], w2[j]), splat (even[k]));
+            o[j] = _mm_add_pd (_mm_mul_pd (o[j], w2[j]), splat (odd[k]));
+        }
+    }
 
     for (int j = 0; j < n; ++j)
-        out[j] = _mm_add_pd (_mm_and_pd (upper[j], splat (ln2)), _mm_mul_pd (s[j], p[j]));
+    {
+        const auto p = _mm_add_pd (e[j], _mm_mul_pd (w[j], o[j]));
+        out[j] = _mm_add_pd (_mm_and_pd (upper[j], splat (ln2)), _mm_mul_pd (s[j], p));
+    }
 }
 
 inline __m128d log1p (__m128d u) noexcept
