@@ -1,6 +1,9 @@
 // Cost of the engine per stereo host sample at 48 kHz in blocks of 256, at 1x, 2x and 4x,
 // next to JUCE's own oversampler (half-band FIR equiripple, maximum quality) doing only the
-// up and down conversion, with the ratios printed at the end of the run.
+// up and down conversion, with the ratios against the goals printed at the end of the run,
+// then every voice and character (StageBenchmark.cpp) and the block sizes at 4x. The
+// machine may be busy: ask for repetitions (--benchmark_repetitions=9), and the summary
+// uses the medians.
 #include "EngineRun.h"
 #include "dsp/Oversampler.h"
 
@@ -133,7 +136,13 @@ public:
                 std::printf ("  %-16s / %-22s %6.2f\n", ours, theirs, a->second / b->second);
         }
 
-        std::printf ("  target for the whole engine at 2x and 4x: at most 2.00\n");
+        std::printf ("  goal for the whole engine at 2x and 4x: at most 0.60\n");
+
+        if (const auto zl = find ("engine/0"), twice = find ("engine/1"); zl > 0.0 && twice > 0.0)
+            std::printf ("\nZero Latency / 2x at default settings: %.2f (goal at most 0.60)\n", zl / twice);
+
+        printVoices();
+        printBlockSizes();
 
         if (const auto oneX = nsPerSample.find ("engine/0"); oneX != nsPerSample.end())
             std::printf ("\nengine at 1x: %.2f %% of one core at 48 kHz stereo (target at most 1.5 %%)\n",
@@ -141,6 +150,55 @@ public:
     }
 
 private:
+    double find (const std::string& name) const
+    {
+        const auto found = nsPerSample.find (name);
+        return found == nsPerSample.end() ? 0.0 : found->second;
+    }
+
+    static double share (double ns) { return ns * 48000.0 * 1.0e-9 * 100.0; }
+
+    // Every voice and character at each oversampling setting, and the dearest of each.
+    void printVoices() const
+    {
+        const char* voices[] { "TUBE", "IRON", "HOT" };
+        const char* characters[] { "I", "II", "III" };
+        double dearest[3] {};
+
+        std::printf ("\nevery voice and character, ns per stereo host sample (%% of one core)\n");
+        std::printf ("  %-10s %18s %18s %18s\n", "", "Zero Latency", "2x", "4x");
+
+        for (int v = 0; v < 3; ++v)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                std::printf ("  %-4s %-5s", voices[v], characters[c]);
+
+                for (int os = 0; os < 3; ++os)
+                {
+                    const auto ns = find ("voices/voice:" + std::to_string (v) + "/char:" + std::to_string (c) + "/os:"
+                                          + std::to_string (os));
+                    dearest[os] = std::max (dearest[os], ns);
+                    std::printf (" %9.1f (%5.3f %%)", ns, share (ns));
+                }
+
+                std::printf ("\n");
+            }
+        }
+
+        if (dearest[0] > 0.0 && dearest[1] > 0.0)
+            std::printf ("  dearest Zero Latency / dearest 2x: %.2f (goal at most 1.00)\n", dearest[0] / dearest[1]);
+    }
+
+    void printBlockSizes() const
+    {
+        std::printf ("\nhost block sizes at 4x, ns per stereo host sample (%% of one core)\n");
+
+        for (const auto size : { 1, 16, 64, 256, 1024 })
+            if (const auto ns = find ("block_at_4x/" + std::to_string (size)); ns > 0.0)
+                std::printf ("  %5d %9.1f (%5.3f %%)\n", size, ns, share (ns));
+    }
+
     std::map<std::string, double> nsPerSample;
 };
 } // namespace
