@@ -16,34 +16,16 @@
 
 #include "DesktopWindow.h"
 #include "ImageChecks.h"
+#include "Pictures.h"
 
 #include <gtest/gtest.h>
-
-#include <iostream>
 
 namespace
 {
 namespace palette = tarn::palette;
+using solvane::test::writePicture;
 
 constexpr float scales[] = { 1.0f, 2.0f };
-
-juce::File picturesFolder()
-{
-    const auto path = juce::SystemStats::getEnvironmentVariable ("SOLVANE_PICTURES_DIR", {});
-    auto folder = path.isNotEmpty() ? juce::File (path) : juce::File::getSpecialLocation (juce::File::tempDirectory);
-    folder.createDirectory();
-    return folder;
-}
-
-void writePicture (const juce::Image& image, const juce::String& name, float scale)
-{
-    const auto file = picturesFolder().getChildFile (name + "-" + juce::String ((int) scale) + "x.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-    std::cout << "wrote " << file.getFullPathName() << std::endl;
-}
 
 // The component over a background, the way a window at that scale paints it.
 juce::Image snapshot (juce::Component& component, float scale, juce::Colour background)
