@@ -383,6 +383,7 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     juce::String screenshotPath, afterPath;
     juce::StringArray programs, shown;
     int idleMilliseconds = 0;
+    float scale = 1.0f;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -397,6 +398,13 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
             afterPath = args[++i];
         else if (option == "--show" && hasValue)
             shown.add (args[++i]);
+        else if (option == "--scale" && hasValue)
+        {
+            scale = (float) numberArgument (option, args[++i]);
+
+            if (! (scale >= 0.5f && scale <= 4.0f))
+                fail ("--scale wants 0.5 to 4");
+        }
         else if (option == "--idle-cpu" && hasValue)
         {
             const auto seconds = numberArgument (option, args[++i]);
@@ -419,9 +427,9 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
 
     GuiSession session (plugin);
     session.startAudio();
-    const auto audioAlone = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : 0.0;
+    const auto audioAlone = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : GuiSession::CpuShare();
 
-    const auto size = session.openEditor();
+    const auto size = session.openEditor (scale);
     session.run (1500);
     const auto picture = session.screenshot();
     writeScreenshot (picture, screenshotPath);
@@ -435,7 +443,7 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     if (afterPath.isNotEmpty())
         writeScreenshot (session.screenshot(), afterPath);
 
-    const auto withWindow = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : 0.0;
+    const auto withWindow = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : GuiSession::CpuShare();
     const auto finalSize = session.windowBounds();
 
     juce::StringArray shownTexts;
@@ -452,10 +460,15 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
         out << "after: window " << finalSize.getWidth() << "x" << finalSize.getHeight() << ", screenshot "
             << outputFile (afterPath).getFullPathName() << "\n";
 
+    // The audio's own processing time is taken out of both measurements, so that its ups and
+    // downs on a busy machine do not read as the window's.
+    auto percent = [] (double share) { return juce::String (100.0 * share, 2); };
+
     if (idleMilliseconds > 0)
-        out << "idle window CPU: " << juce::String (100.0 * (withWindow - audioAlone), 2) << " % of one core (audio alone "
-            << juce::String (100.0 * audioAlone, 2) << " %, with the window open " << juce::String (100.0 * withWindow, 2)
-            << " %, over " << idleMilliseconds / 1000.0 << " s)\n";
+        out << "idle window CPU: " << percent (withWindow.besidesAudio() - audioAlone.besidesAudio())
+            << " % of one core (besides audio: " << percent (audioAlone.besidesAudio()) << " % without the window, "
+            << percent (withWindow.besidesAudio()) << " % with it; audio " << percent (audioAlone.audio) << " % and "
+            << percent (withWindow.audio) << " %; over " << idleMilliseconds / 1000.0 << " s each)\n";
 
     for (const auto& line : shownTexts)
         out << line << "\n";
@@ -519,7 +532,7 @@ juce::String usage()
            "                    [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE ...] [--show id ...] [--save-state FILE]\n"
            "       solvane-host state PLUGIN\n"
            "       solvane-host gui PLUGIN --screenshot OUT.png [--run \"PROGRAM ARGS\" ...] [--after OUT.png]\n"
-           "                    [--show id ...] [--idle-cpu SECONDS]\n"
+           "                    [--show id ...] [--idle-cpu SECONDS] [--scale S]\n"
            "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"
            "PLUGIN is a SOLVANE.vst3 bundle or a SOLVANE.clap file.\n";
 }

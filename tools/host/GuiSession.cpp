@@ -7,6 +7,12 @@
 #include <cmath>
 #include <stdexcept>
 
+namespace juce
+{
+// JUCE's own wait for the next event of the message loop (juce_linux_Messaging.cpp).
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace solvane::host
 {
 namespace
@@ -53,13 +59,16 @@ public:
             fail ("the plug-in refused to prepare");
 
         started = juce::Time::getMillisecondCounterHiRes();
-        startTimer (4);
+        startTimer (10);
     }
 
     ~AudioFeed() override
     {
         stopTimer();
     }
+
+    // Wall time spent inside the plug-in's process calls so far.
+    double processingSeconds() const noexcept { return processing; }
 
 private:
     void timerCallback() override
@@ -81,7 +90,9 @@ private:
                 buffer.setSample (1, i, value);
             }
 
+            const auto before = juce::Time::getMillisecondCounterHiRes();
             plugin.process (buffer);
+            processing += (juce::Time::getMillisecondCounterHiRes() - before) * 0.001;
         }
     }
 
@@ -90,6 +101,7 @@ private:
     double started = 0.0;
     juce::int64 blocksDone = 0;
     juce::int64 sample = 0;
+    double processing = 0.0;
 };
 
 GuiSession::GuiSession (HostedPlugin& pluginToUse) : plugin (pluginToUse)
@@ -115,7 +127,7 @@ void GuiSession::startAudio()
         audio = std::make_unique<AudioFeed> (plugin);
 }
 
-juce::Rectangle<int> GuiSession::openEditor()
+juce::Rectangle<int> GuiSession::openEditor (float scale)
 {
     window.addToDesktop (0);
     window.setVisible (true);
@@ -133,6 +145,15 @@ juce::Rectangle<int> GuiSession::openEditor()
     {
         follower = std::make_unique<ChildFollower> (window);
         child->addComponentListener (follower.get());
+    }
+
+    if (scale != 1.0f)
+    {
+        if (! plugin.setEditorScale (scale))
+            fail ("the " + plugin.format() + " editor does not take the host's scale");
+
+        run (300);
+        return window.getLocalBounds();
     }
 
     return *size;
@@ -155,8 +176,16 @@ void GuiSession::run (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
+    // runDispatchLoopUntil polls with 1 ms sleeps, which costs more CPU than the window being
+    // measured. With audio running, its timer wakes the loop every 10 ms, so the loop can wait
+    // for events the way a host's idle message loop does.
     while (juce::Time::getMillisecondCounter() < end)
-        plugin.pump (juce::jmin (20, (int) (end - juce::Time::getMillisecondCounter()) + 1));
+    {
+        if (audio != nullptr)
+            juce::dispatchNextMessageOnSystemQueue (false);
+        else
+            plugin.pump (juce::jmin (20, (int) (end - juce::Time::getMillisecondCounter()) + 1));
+    }
 }
 
 void GuiSession::runProgram (const juce::String& commandLine)
@@ -200,12 +229,20 @@ juce::Image GuiSession::screenshot()
     return *picture;
 }
 
-double GuiSession::cpuShareOver (int milliseconds)
+GuiSession::CpuShare GuiSession::cpuShareOver (int milliseconds)
 {
     const auto cpuBefore = cpuSeconds();
     const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
+    const auto audioBefore = audio != nullptr ? audio->processingSeconds() : 0.0;
     run (milliseconds);
     const auto wall = (juce::Time::getMillisecondCounterHiRes() - wallBefore) * 0.001;
-    return wall > 0.0 ? (cpuSeconds() - cpuBefore) / wall : 0.0;
+
+    if (wall <= 0.0)
+        return {};
+
+    CpuShare share;
+    share.process = (cpuSeconds() - cpuBefore) / wall;
+    share.audio = ((audio != nullptr ? audio->processingSeconds() : 0.0) - audioBefore) / wall;
+    return share;
 }
 } // namespace solvane::host

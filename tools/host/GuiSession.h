@@ -21,8 +21,8 @@ public:
     // Audio and the message loop, without an editor.
     void startAudio();
 
-    // Opens the editor; its size.
-    juce::Rectangle<int> openEditor();
+    // Opens the editor at a scale (1 unless the host scales it); its size.
+    juce::Rectangle<int> openEditor (float scale = 1.0f);
     void closeEditor();
 
     // Runs the message loop, and the audio when started, for a while.
@@ -35,8 +35,17 @@ public:
     // What the X server shows of the window.
     juce::Image screenshot();
 
-    // Process CPU time over the next `milliseconds`, as a share of one core.
-    double cpuShareOver (int milliseconds);
+    // Over the next `milliseconds`, as shares of one core: the process's CPU time, and the
+    // time spent in the plug-in's audio processing within it.
+    struct CpuShare
+    {
+        double process = 0.0;
+        double audio = 0.0;
+
+        double besidesAudio() const noexcept { return process - audio; }
+    };
+
+    CpuShare cpuShareOver (int milliseconds);
 
     juce::Rectangle<int> windowBounds() const { return window.getBounds(); }
 

@@ -54,6 +54,10 @@ public:
     virtual std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) = 0;
     virtual void closeEditor() = 0;
 
+    // Asks the open editor to draw at a scale, as a host on a high-density display does;
+    // false when the format or plug-in does not take the host's scale.
+    virtual bool setEditorScale (float scale) { juce::ignoreUnused (scale); return false; }
+
     // Lets the plug-in's own timers and descriptors run.
     virtual void pump (int milliseconds);
 };

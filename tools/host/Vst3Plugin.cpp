@@ -163,6 +163,15 @@ public:
         editor.reset();
     }
 
+    bool setEditorScale (float scale) override
+    {
+        if (editor == nullptr)
+            return false;
+
+        editor->setScaleFactor (scale);
+        return true;
+    }
+
 private:
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::PluginDescription description;
