@@ -110,6 +110,7 @@ void SolvanePanel::repaintChanges()
         tickRepaint.add (needle->drawnArea (vuDb).getUnion (needle->drawnArea (shown.vuDb)).getSmallestIntegerContainer());
 
     const auto& readouts = layoutJson()["readouts"];
+
     if (allChanged || thd != shown.thd || dim != shown.dim)
         tickRepaint.add (boxFromJson (readouts["thd"]["box"]).getSmallestIntegerContainer().expanded (2));
 
