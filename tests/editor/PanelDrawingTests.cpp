@@ -299,6 +299,38 @@ TEST_P (PartialRepaints, ShowWhatAWholeRepaintShows)
 INSTANTIATE_TEST_SUITE_P (Scales, PartialRepaints, ::testing::Values (1.0f, 2.0f),
                           [] (const auto& info) { return info.param > 1.5f ? "Scale2x" : "Scale1x"; });
 
+TEST_F (PanelDrawing, ArmedParameterAndLearnedControllersAreMarked)
+{
+    panel->toggleAdvanced();
+    const auto plain = paintPanel (*panel, 1.0f);
+    panel->setMidiLabels ("voice", { { 74, "mix" }, { 20, "pad" } });
+    const auto marked = paintPanel (*panel, 1.0f);
+
+    auto changedAround = [&] (juce::Rectangle<int> area)
+    {
+        int changed = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                changed += plain.getPixelAt (x, y) != marked.getPixelAt (x, y) ? 1 : 0;
+
+        return changed;
+    };
+
+    // Every position of the armed switch gets its outline, just outside its bounds.
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto bounds = control ("voice", i).getBounds();
+        EXPECT_GT (changedAround (bounds.expanded (3).removeFromTop (2)), 0) << "voice position " << i;
+    }
+
+    // A knob shows "CC 74" at the bottom of its bounds; a lamp shows no label.
+    const auto mix = control ("mix").getBounds();
+    EXPECT_GT (changedAround ({ mix.getX(), mix.getBottom() - 6, mix.getWidth(), 11 }), 10);
+    EXPECT_EQ (changedAround (control ("pad").getBounds().expanded (6)), 0);
+    EXPECT_EQ (changedAround (control ("gain").getBounds()), 0);
+}
+
 TEST (PanelReadouts, DistortionAndChannelTexts)
 {
     const std::pair<float, const char*> thd[] = { { 0.35f, "0.35  %" }, { 9.996f, "10.00  %" }, { 10.04f, "10.0  %" }, { 12.4f, "12.4  %" } };
