@@ -11,8 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace
 {
@@ -56,6 +56,14 @@ struct Rig
     juce::Image image;
 };
 
+// CPU time of this thread: on a shared machine wall time also counts other programs.
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
 template <typename Body>
 void timed (benchmark::State& state, Body&& body)
 {
@@ -64,9 +72,9 @@ void timed (benchmark::State& state, Body&& body)
 
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = threadCpuSeconds();
         body (tick++);
-        seconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        seconds += threadCpuSeconds() - start;
     }
 
     const auto perTick = seconds / (double) juce::jmax (1, tick);
