@@ -14,9 +14,17 @@ struct Run
     juce::String output;
 };
 
-Run runHost (juce::StringArray arguments)
+Run runHost (juce::StringArray arguments, bool onOwnDisplay = false)
 {
     arguments.insert (0, SOLVANE_HOST_PATH);
+
+    if (onOwnDisplay)
+    {
+        juce::StringArray onDisplay { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24" };
+        onDisplay.addArray (arguments);
+        arguments = onDisplay;
+    }
+
     juce::ChildProcess process;
 
     if (! process.start (arguments))
@@ -142,8 +150,10 @@ float brightness (const juce::Image& image, juce::Rectangle<int> area)
 // opened; the plug-in then reports the new values and the window has grown with the drawer.
 TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under xvfb-run)";
+    // An X server of its own: the real pointer moves on it, so no other test's window can
+    // take these clicks and no other test sees the pointer move.
+    if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
 
     const juce::String dragGain = "xdotool mousemove --window {window} 492 163 mousedown 1 sleep 0.1 "
                                   "mousemove --window {window} 492 113 sleep 0.1 mousemove --window {window} 492 63 "
@@ -156,7 +166,8 @@ TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
         const auto png = scratch ("editor.png");
         const auto after = scratch ("after.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName(), "--run", dragGain, "--run", clickHot,
-                                    "--run", openDrawer, "--after", after.getFullPathName(), "--show", "gain", "--show", "voice" });
+                                    "--run", openDrawer, "--after", after.getFullPathName(), "--show", "gain", "--show", "voice" },
+                                  true);
         EXPECT_EQ (run.exitCode, 0) << run.output;
         ASSERT_TRUE (png.existsAsFile()) << run.output;
         ASSERT_TRUE (after.existsAsFile()) << run.output;
