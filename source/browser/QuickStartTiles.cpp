@@ -1,0 +1,61 @@
+#include "QuickStartTiles.h"
+
+#include "PresetSummary.h"
+
+#include "framework/FactoryPresets.h"
+#include "framework/Settings.h"
+#include "framework/SettingsValues.h"
+
+namespace vandrel::ui
+{
+namespace
+{
+juce::String factorySummary (const std::vector<PresetCatalogueEntry>& catalogue, const juce::String& name)
+{
+    juce::String summary;
+
+    for (const auto& entry : catalogue)
+        if (! entry.user && entry.name == name)
+            summary = tarn::presetChipText (entry);
+
+    return summary;
+}
+} // namespace
+
+QuickStartChoice quickStartTiles (const std::vector<PresetCatalogueEntry>& catalogue,
+                                  const juce::String& currentPresetName)
+{
+    QuickStartChoice choice;
+
+    for (const auto& pick : quickStartPicks())
+    {
+        if (pick.name == currentPresetName)
+            choice.selected = (int) choice.tiles.size();
+
+        choice.tiles.push_back ({ pick.title, pick.description, factorySummary (catalogue, pick.name), pick.name });
+    }
+
+    return choice;
+}
+
+bool quickStartDueAtOpening()
+{
+    namespace keys = tarn::settings::keys;
+    auto due = false;
+
+    tarn::settings::changeSettings ([&due] (juce::PropertiesFile& file)
+    {
+        if (! file.getBoolValue (keys::quickStartShown, false))
+        {
+            file.setValue (keys::quickStartShown, true);
+            due = true;
+        }
+        else
+        {
+            due = file.getBoolValue (keys::quickStartAtStartup, false);
+        }
+    });
+
+    return due;
+}
+} // namespace vandrel::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+
+namespace solvane::test
+{
+// Puts a stand-in xdg-open alone on PATH for the life of the object; it records each
+// argument it gets on a line of its log, so no test ever starts a real desktop application.
+class FakeOpener
+{
+public:
+    FakeOpener()
+        : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fake-bin")),
+          log (folder.getChildFile ("calls.txt")),
+          oldPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto script = folder.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + log.getFullPathName()
+                                    + "\"; done\n",
+                                false, false, "\n");
+        script.setExecutePermission (true);
+        ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~FakeOpener() { ::setenv ("PATH", oldPath.toRawUTF8(), 1); }
+
+    // What the opener was given, once it has run; empty when it was not started.
+    juce::String waitForCall() const
+    {
+        for (int i = 0; i < 200 && ! log.existsAsFile(); ++i)
+            juce::Thread::sleep (10);
+
+        juce::Thread::sleep (20);
+        return log.loadFileAsString();
+    }
+
+    // What it was given so far, after a short wait for anything still starting.
+    juce::String callsSoFar() const
+    {
+        juce::Thread::sleep (100);
+        return log.loadFileAsString();
+    }
+
+    juce::File folder, log;
+    juce::String oldPath;
+};
+} // namespace solvane::test
