@@ -81,8 +81,10 @@ void QuickStartPanel::paintTile (juce::Graphics& g, const int index)
               palette::paperWarm);
     drawFitted (g, tile.description, { area.getX() + 22, area.getY() + 52, 294, 22 },
                 fontFor (typeface::semiBold, 14.0f, 0.0f), palette::paperWarm.withAlpha ((juce::uint8) 217));
+    // The selected tile's summary is lit in sand: the dark espresso meant for bright chips
+    // would vanish on the tile's dark blue.
     drawFitted (g, tile.summary, { area.getX() + 22, area.getY() + 86, 294, 20 },
-                fontFor (typeface::semiBold, 12.0f, 0.02f), isSelected ? palette::espresso : palette::greyWarm);
+                fontFor (typeface::semiBold, 12.0f, 0.02f), isSelected ? palette::sand : palette::greyWarm);
 }
 
 void QuickStartPanel::Check::drawTickBox (juce::Graphics& g, juce::Component&, const float x, const float y,

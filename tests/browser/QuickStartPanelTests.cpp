@@ -7,6 +7,7 @@
 #include <framework/Settings.h>
 #include <framework/SettingsValues.h>
 #include <processor/SolvaneProcessor.h>
+#include <uikit/Palette.h>
 
 #include "ImageChecks.h"
 #include "JucePrinters.h"
@@ -230,6 +231,32 @@ TEST (QuickStartPanel, TheLogoOrTheProductNameHeadsTheCard)
     // The selected tile's outline is the orange accent.
     const auto tile = QuickStartPanel::tileBounds (0);
     EXPECT_EQ (logoImage.getPixelAt (tile.getCentreX(), tile.getY()).getRed(), 0xff);
+}
+
+TEST (QuickStartPanel, TheSelectedTilesSummaryStaysReadable)
+{
+    // The brightest pixel of each tile's summary line, over the overlay's dark card.
+    const auto brightestSummaryPixel = [] (int selected, int tile)
+    {
+        QuickStartPanel panel (tiles (6), selected, {}, nullptr);
+        const auto image = solvane::test::paintImage (panel.getWidth(), panel.getHeight(), [&panel] (juce::Graphics& g)
+        {
+            g.fillAll (tarn::palette::navyWarm);
+            panel.paintEntireComponent (g, true);
+        });
+
+        const auto line = QuickStartPanel::tileBounds (tile);
+        auto brightest = 0.0f;
+
+        for (int y = line.getY() + 86; y < line.getY() + 106; ++y)
+            for (int x = line.getX() + 22; x < line.getX() + 120; ++x)
+                brightest = juce::jmax (brightest, image.getPixelAt (x, y).getPerceivedBrightness());
+
+        return brightest;
+    };
+
+    EXPECT_GT (brightestSummaryPixel (1, 1), 0.6f);
+    EXPECT_GE (brightestSummaryPixel (1, 1), brightestSummaryPixel (0, 1));
 }
 
 TEST (QuickStartTiles, OneTilePerPickWithItsSummaryAndTheCurrentPresetSelected)
