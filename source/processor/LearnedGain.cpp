@@ -29,7 +29,8 @@ float wantedDriveDb (const LearnMeasurement& m)
 
 std::optional<LearnedSettings> learnedSettings (const LearnMeasurement& m)
 {
-    if (! (m.rmsDb >= silentBelowDb) || ! std::isfinite (m.peakDb))
+    // A level that is not a finite number ends the learn like silence does.
+    if (! std::isfinite (m.rmsDb) || m.rmsDb < silentBelowDb || ! std::isfinite (m.peakDb))
         return std::nullopt;
 
     auto switchAndTrim = neutralDriveDb - (m.micInput ? micBoostDb : 0.0f) + (m.padOn ? padDb : 0.0f)

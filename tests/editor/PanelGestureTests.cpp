@@ -301,7 +301,8 @@ TEST_F (PanelFixture, ALearnWithANonFiniteLevelEndsLikeSilence)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, float> levels[] = { { nan, -10.0f }, { -20.0f, nan }, { inf, inf }, { -inf, -inf }, { nan, nan } };
+    const std::pair<float, float> levels[] = { { nan, -10.0f }, { -20.0f, nan }, { inf, -10.0f }, { -20.0f, inf },
+                                               { inf, inf }, { -inf, -inf }, { nan, nan } };
 
     for (const auto& [rms, peak] : levels)
     {
