@@ -113,6 +113,11 @@ GuiSession::GuiSession (HostedPlugin& pluginToUse) : plugin (pluginToUse)
     window.setName (plugin.name() + " (" + plugin.format() + ")");
     window.setOpaque (true);
     window.setBounds (0, 0, 400, 300);
+
+    // The host's own window is there before and after the editor opens, so that what the
+    // editor costs is measured apart from what any window of the host costs.
+    window.addToDesktop (0);
+    window.setVisible (true);
 }
 
 GuiSession::~GuiSession()
@@ -129,8 +134,6 @@ void GuiSession::startAudio()
 
 juce::Rectangle<int> GuiSession::openEditor (float scale)
 {
-    window.addToDesktop (0);
-    window.setVisible (true);
     run (200);
 
     const auto size = plugin.openEditor (window);

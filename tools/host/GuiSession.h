@@ -8,7 +8,8 @@
 
 namespace solvane::host
 {
-// A plug-in's editor in a bare top-level X window, as in a host's plug-in window, with audio
+// A plug-in's editor in a bare top-level X window (shown from the start, empty until the editor
+// opens), as in a host's plug-in window, with audio
 // running through the plug-in in real time (a 220 Hz tone at -18 dBFS, 512-sample blocks at
 // 48 kHz, processed on the message thread as they fall due). The window follows the editor
 // when the plug-in resizes it. Failures throw std::runtime_error with the reason.
