@@ -57,12 +57,14 @@ void SolvanePanel::tickAnimation (double elapsedSeconds)
     repaintChanges();
 }
 
-juce::Rectangle<int> SolvanePanel::knobArea (const Control& control) const
+juce::Rectangle<int> SolvanePanel::knobArea (size_t controlIndex) const
 {
-    const auto bounds = control.getBounds();
-    const auto shadow = boxFromJson (parts[juce::Identifier (control.partName)]["shadowBox"]).getSmallestIntegerContainer();
+    const auto bounds = controls[controlIndex]->getBounds();
+    const auto& part = placements[controlIndex];
     const juce::Rectangle<int> bubble (bounds.getCentreX() - bubbleReach, bounds.getY() - 6, 2 * bubbleReach, 19);
-    return bounds.getUnion (shadow).getUnion (bubble).getUnion (partBox (parts, control.partName).getSmallestIntegerContainer());
+    return bounds.getUnion (part.shadowBox.getSmallestIntegerContainer())
+        .getUnion (bubble)
+        .getUnion (part.box.getSmallestIntegerContainer());
 }
 
 void SolvanePanel::repaintChanges()
@@ -92,8 +94,7 @@ void SolvanePanel::repaintChanges()
                                || (lit && control.kind != powerKind && dim != shown.dim);
 
         if (needsRepaint)
-            tickRepaint.add (control.kind == knobKind ? knobArea (control)
-                                                      : partBox (parts, control.partName).getSmallestIntegerContainer());
+            tickRepaint.add (control.kind == knobKind ? knobArea (i) : placements[i].box.getSmallestIntegerContainer());
 
         // A pulsing highlight of the armed parameter.
         if (armedParamId.isNotEmpty() && control.parameter != nullptr && control.parameter->getParameterID() == armedParamId)
@@ -104,18 +105,16 @@ void SolvanePanel::repaintChanges()
     }
 
     if (learning || learning != shown.learning)
-        tickRepaint.add (partBox (parts, "learn").getSmallestIntegerContainer());
+        tickRepaint.add (learnLamp.box.getSmallestIntegerContainer());
 
     if (needle.has_value() && (allChanged || vuDb != shown.vuDb))
         tickRepaint.add (needle->drawnArea (vuDb).getUnion (needle->drawnArea (shown.vuDb)).getSmallestIntegerContainer());
 
-    const auto& readouts = layoutJson()["readouts"];
+    if (thdBox.has_value() && (thd != shown.thd || dim != shown.dim))
+        tickRepaint.add (thdBox->getSmallestIntegerContainer().expanded (2));
 
-    if (allChanged || thd != shown.thd || dim != shown.dim)
-        tickRepaint.add (boxFromJson (readouts["thd"]["box"]).getSmallestIntegerContainer().expanded (2));
-
-    if (allChanged || channel != shown.channel || dim != shown.dim)
-        tickRepaint.add (boxFromJson (readouts["chan"]["box"]).getSmallestIntegerContainer().expanded (2));
+    if (channelBox.has_value() && (channel != shown.channel || dim != shown.dim))
+        tickRepaint.add (channelBox->getSmallestIntegerContainer().expanded (2));
 
     shown.vuDb = vuDb;
     shown.dim = dim;

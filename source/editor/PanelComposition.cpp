@@ -100,22 +100,21 @@ juce::Rectangle<float> partBounds (const juce::var& parts, const juce::String& p
     return boxFromJson (part["box"]);
 }
 
-juce::Rectangle<float> partBox (const juce::var& parts, const juce::String& partName)
+PartPlacement PartPlacement::fromJson (const juce::var& parts, const juce::String& partName)
 {
+    PartPlacement placement;
+    placement.name = partName;
+
     if (partName.isEmpty() || ! parts.hasProperty (partName))
-        return {};
+        return placement;
 
-    const auto box = boxFromJson (parts[juce::Identifier (partName)]["box"]);
-    return { (float) juce::roundToInt (box.getX()), (float) juce::roundToInt (box.getY()),
-             (float) juce::roundToInt (box.getWidth()), (float) juce::roundToInt (box.getHeight()) };
-}
-
-int partFrames (const juce::var& parts, const juce::String& partName)
-{
-    if (partName.isEmpty() || ! parts.hasProperty (partName))
-        return 1;
-
-    return juce::jmax (1, (int) parts[juce::Identifier (partName)]["frames"]);
+    const auto& part = parts[juce::Identifier (partName)];
+    const auto box = boxFromJson (part["box"]);
+    placement.box = { (float) juce::roundToInt (box.getX()), (float) juce::roundToInt (box.getY()),
+                      (float) juce::roundToInt (box.getWidth()), (float) juce::roundToInt (box.getHeight()) };
+    placement.shadowBox = boxFromJson (part["shadowBox"]);
+    placement.frames = juce::jmax (1, (int) part["frames"]);
+    return placement;
 }
 
 juce::Rectangle<int> stripFrameArea (const juce::Image& strip, int frames, int index)
@@ -131,48 +130,36 @@ int knobFrameForValue (float value, int frames)
     return juce::roundToInt (clamped * (float) (juce::jmax (1, frames) - 1));
 }
 
-void drawPart (juce::Graphics& g, const juce::var& parts, const PartImageSource& images, const juce::String& partName,
-               int frameIndex, float opacity)
+void drawPart (juce::Graphics& g, const PartPlacement& part, const PartImageSource& images, int frameIndex, float opacity)
 {
-    if (opacity <= 0.002f)
-        return;
-
-    const auto box = partBox (parts, partName);
-
     // A part outside the area being painted is neither decoded nor drawn: the picture is the
     // same, and an image that never shows is never held in memory.
-    if (box.isEmpty() || ! g.clipRegionIntersects (box.getSmallestIntegerContainer()))
+    if (opacity <= 0.002f || part.box.isEmpty() || ! g.clipRegionIntersects (part.box.getSmallestIntegerContainer()))
         return;
 
-    const auto image = images (partName, "png");
+    const auto image = images (part.name, "png");
 
     if (image.isNull())
         return;
 
-    const auto source = stripFrameArea (image, partFrames (parts, partName), frameIndex);
+    const auto source = stripFrameArea (image, part.frames, frameIndex);
     g.setOpacity (juce::jlimit (0.0f, 1.0f, opacity));
-    g.drawImage (image, (int) box.getX(), (int) box.getY(), (int) box.getWidth(), (int) box.getHeight(), source.getX(),
-                 source.getY(), source.getWidth(), source.getHeight());
+    g.drawImage (image, (int) part.box.getX(), (int) part.box.getY(), (int) part.box.getWidth(), (int) part.box.getHeight(),
+                 source.getX(), source.getY(), source.getWidth(), source.getHeight());
     g.setOpacity (1.0f);
 }
 
-void drawKnob (juce::Graphics& g, const juce::var& parts, const PartImageSource& images, const juce::String& partName,
-               int frameIndex)
+void drawKnob (juce::Graphics& g, const PartPlacement& part, const PartImageSource& images, int frameIndex)
 {
-    if (parts.hasProperty (partName))
+    if (! part.shadowBox.isEmpty() && g.clipRegionIntersects (part.shadowBox.getSmallestIntegerContainer()))
     {
-        const auto shadowBox = boxFromJson (parts[juce::Identifier (partName)]["shadowBox"]);
+        const auto shadow = images (part.name + "_shadow", "png");
 
-        if (! shadowBox.isEmpty() && g.clipRegionIntersects (shadowBox.getSmallestIntegerContainer()))
-        {
-            const auto shadow = images (partName + "_shadow", "png");
-
-            if (! shadow.isNull())
-                g.drawImage (shadow, shadowBox);
-        }
+        if (! shadow.isNull())
+            g.drawImage (shadow, part.shadowBox);
     }
 
-    drawPart (g, parts, images, partName, frameIndex, 1.0f);
+    drawPart (g, part, images, frameIndex, 1.0f);
 }
 
 std::optional<NeedleScale> NeedleScale::fromJson (const juce::var& vu)

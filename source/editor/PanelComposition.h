@@ -46,11 +46,18 @@ juce::Rectangle<float> boxFromJson (const juce::var& value);
 // part's box; empty when the part is not in the document.
 juce::Rectangle<float> partBounds (const juce::var& parts, const juce::String& partName, bool isKnob);
 
-// The part's "box" with each of x, y, width and height rounded: where its strip frame lands.
-juce::Rectangle<float> partBox (const juce::var& parts, const juce::String& partName);
+// Where a part's art lands, read from the document once: its box with each of x, y, width and
+// height rounded (where the strip frame is drawn), a knob's shadowBox, and its frame count (1
+// when the document says less than 2). Empty boxes when the part is not in the document.
+struct PartPlacement
+{
+    juce::String name;
+    juce::Rectangle<float> box;
+    juce::Rectangle<float> shadowBox;
+    int frames = 1;
 
-// The part's frame count, 1 when the document says less than 2.
-int partFrames (const juce::var& parts, const juce::String& partName);
+    static PartPlacement fromJson (const juce::var& parts, const juce::String& partName);
+};
 
 // Frame `index` of a strip of `frames` frames stacked from the top (frames below 2 count as
 // one; the index is clamped to the strip).
@@ -65,12 +72,10 @@ using PartImageSource = std::function<juce::Image (const juce::String& stem, con
 
 // One frame of a part's strip stretched into the part's box at an opacity; nothing for a
 // null image, an opacity of 0.002 or less, or a box outside the clip.
-void drawPart (juce::Graphics& g, const juce::var& parts, const PartImageSource& images, const juce::String& partName,
-               int frameIndex, float opacity);
+void drawPart (juce::Graphics& g, const PartPlacement& part, const PartImageSource& images, int frameIndex, float opacity);
 
 // A knob: its soft shadow into its shadowBox, then the frame over it.
-void drawKnob (juce::Graphics& g, const juce::var& parts, const PartImageSource& images, const juce::String& partName,
-               int frameIndex);
+void drawKnob (juce::Graphics& g, const PartPlacement& part, const PartImageSource& images, int frameIndex);
 
 // The VU needle's scale from the layout document's "vu" object.
 struct NeedleScale

@@ -46,20 +46,22 @@ void SolvanePanel::paint (juce::Graphics& g)
     const PartImageSource images = [use2x] (const juce::String& stem, const juce::String& extension)
     { return partImage (stem, extension, use2x); };
 
-    for (const auto& control : controls)
+    for (size_t i = 0; i < controls.size(); ++i)
     {
-        if (control->parameter == nullptr)
+        const auto& control = *controls[i];
+        const auto& part = placements[i];
+
+        if (control.parameter == nullptr)
             continue;
 
-        if (control->kind == knobKind)
-            drawKnob (g, parts, images, control->partName,
-                      knobFrameForValue (control->value(), partFrames (parts, control->partName)));
-        else if (control->isLit())
-            drawPart (g, parts, images, control->partName, 1, control->kind == powerKind ? 1.0f : dim);
+        if (control.kind == knobKind)
+            drawKnob (g, part, images, knobFrameForValue (control.value(), part.frames));
+        else if (control.isLit())
+            drawPart (g, part, images, 1, control.kind == powerKind ? 1.0f : dim);
     }
 
     if (learning)
-        drawPart (g, parts, images, "learn", 1, 0.55f + 0.45f * std::sin (learnPulseRate * (float) frameCounter));
+        drawPart (g, learnLamp, images, 1, 0.55f + 0.45f * std::sin (learnPulseRate * (float) frameCounter));
 
     drawMeterAndReadouts (g);
     drawDrawerChevron (g, advancedKey->getBounds().toFloat(), advancedOpen);
@@ -128,19 +130,15 @@ void SolvanePanel::drawMeterAndReadouts (juce::Graphics& g)
     if (needle.has_value())
         drawNeedle (g, *needle, vuDb);
 
-    drawReadout (g, "thd", thdText());
-    drawReadout (g, "chan", channelText());
+    drawReadout (g, thdBox, thdFont, thdText());
+    drawReadout (g, channelBox, channelFont, channelText());
 }
 
-void SolvanePanel::drawReadout (juce::Graphics& g, const juce::String& name, const juce::String& text)
+void SolvanePanel::drawReadout (juce::Graphics& g, const std::optional<juce::Rectangle<float>>& box, const juce::Font& font,
+                                const juce::String& text)
 {
-    const auto& readouts = layoutJson()["readouts"];
-
-    if (! readouts.hasProperty (name))
-        return;
-
-    const auto box = boxFromJson (readouts[juce::Identifier (name)]["box"]);
-    drawReadoutText (g, text, box, name == "thd" ? thdFont : channelFont, readoutColour());
+    if (box.has_value())
+        drawReadoutText (g, text, *box, font, readoutColour());
 }
 
 juce::Colour SolvanePanel::readoutColour() const

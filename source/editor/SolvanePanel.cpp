@@ -17,6 +17,17 @@ juce::Font readoutFont (const juce::var& layout, const char* name)
     const auto size = (float) layout["readouts"][name]["size"];
     return tarn::fontFor (tarn::typeface::condensedBold, size * readoutPointsPerPixel, readoutSpacing);
 }
+
+// A read-out's box; nothing when the document has no such read-out.
+std::optional<juce::Rectangle<float>> readoutBox (const juce::var& layout, const char* name)
+{
+    const auto& readouts = layout["readouts"];
+
+    if (! readouts.hasProperty (name))
+        return std::nullopt;
+
+    return boxFromJson (readouts[name]["box"]);
+}
 } // namespace
 
 SolvanePanel::SolvanePanel (SolvaneProcessor& processorToUse,
@@ -29,6 +40,9 @@ SolvanePanel::SolvanePanel (SolvaneProcessor& processorToUse,
     const auto& layout = layoutJson();
     parts = layout["parts"];
     needle = NeedleScale::fromJson (layout["vu"]);
+    learnLamp = PartPlacement::fromJson (parts, "learn");
+    thdBox = readoutBox (layout, "thd");
+    channelBox = readoutBox (layout, "chan");
     thdFont = readoutFont (layout, "thd");
     channelFont = readoutFont (layout, "chan");
     labelFont = tarn::fontFor (tarn::typeface::condensedSemiBold, 9.0f, 0.06f);
@@ -77,6 +91,7 @@ void SolvanePanel::addControl (const juce::String& parameterId, int kind, const 
     control->setBounds (partBounds (parts, part, kind == knobKind).getSmallestIntegerContainer());
     addAndMakeVisible (*control);
     controls.push_back (std::move (control));
+    placements.push_back (PartPlacement::fromJson (parts, part));
 }
 
 juce::Component* SolvanePanel::getLearnKey() const noexcept

@@ -148,14 +148,15 @@ private:
     void drawControlOverlays (juce::Graphics& g);
     void drawValueBubble (juce::Graphics& g, const Control& control);
     void drawMeterAndReadouts (juce::Graphics& g);
-    void drawReadout (juce::Graphics& g, const juce::String& name, const juce::String& text);
+    void drawReadout (juce::Graphics& g, const std::optional<juce::Rectangle<float>>& box, const juce::Font& font,
+                      const juce::String& text);
     void paintFallback (juce::Graphics& g);
     juce::String thdText() const;
     juce::String channelText() const;
     juce::Colour readoutColour() const;
 
     void repaintChanges();
-    juce::Rectangle<int> knobArea (const Control& control) const;
+    juce::Rectangle<int> knobArea (size_t controlIndex) const;
 
     float rawValue (const char* parameterId) const;
 
@@ -174,9 +175,13 @@ private:
     double lastTickSeconds = 0.0;
     int frameCounter = 0;
 
-    // Read from the layout document once.
+    // Read from the layout document once: where each control's art lands (in controls order),
+    // the LEARN lamp, the needle and the read-outs.
     juce::var parts;
+    std::vector<PartPlacement> placements;
+    PartPlacement learnLamp;
     std::optional<NeedleScale> needle;
+    std::optional<juce::Rectangle<float>> thdBox, channelBox;
     juce::Font thdFont, channelFont, labelFont, bubbleFont;
     Shown shown;
     juce::RectangleList<int> tickRepaint;

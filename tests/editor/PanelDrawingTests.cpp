@@ -98,7 +98,7 @@ TEST_P (PanelMatchesContactSheet, PaintedPanelIsTheSheetsComposition)
         {
             // Stepped knobs with no choice at half-way cannot show frame 64.
             if (c->numChoices == 4 || c->numChoices == 6)
-                mask.add (vandrel::ui::partBox (vandrel::ui::layoutJson()["parts"], c->partName));
+                mask.add (vandrel::ui::PartPlacement::fromJson (vandrel::ui::layoutJson()["parts"], c->partName).box);
             else
                 c->parameter->setValueNotifyingHost (0.5f);
         }

@@ -43,12 +43,12 @@ juce::Image ContactSheet::panel (const Layout& layout, const Fonts& fonts, const
     for (const auto& control : ui::panelControls())
     {
         if (control.kind == ui::knobKind)
-            ui::drawKnob (g, parts, images, control.partName, 64);
+            ui::drawKnob (g, ui::PartPlacement::fromJson (parts, control.partName), images, 64);
         else
-            ui::drawPart (g, parts, images, control.partName, 1, 1.0f);
+            ui::drawPart (g, ui::PartPlacement::fromJson (parts, control.partName), images, 1, 1.0f);
     }
 
-    ui::drawPart (g, parts, images, "learn", 1, 1.0f);
+    ui::drawPart (g, ui::PartPlacement::fromJson (parts, "learn"), images, 1, 1.0f);
 
     if (const auto needle = ui::NeedleScale::fromJson (layout.document["vu"]))
         ui::drawNeedle (g, *needle, -3.0f);
