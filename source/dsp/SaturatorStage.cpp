@@ -250,7 +250,19 @@ float SaturatorStage::processSample (int channel, float x) noexcept
 
 void SaturatorStage::processBlock (float* left, float* right, int count) noexcept
 {
-    count = std::min (count, maxBlock);
+    // The engine's chunks are almost always whole: with the length known when compiling,
+    // the short loops below need no set-up for odd lengths.
+    if (count == chunkLength)
+        curves<chunkLength> (left, right, count);
+    else
+        curves<0> (left, right, std::min (count, maxBlock));
+}
+
+template <int fixedCount>
+void SaturatorStage::curves (float* left, float* right, int count) noexcept
+{
+    if constexpr (fixedCount > 0)
+        count = fixedCount;
 
     if (count <= 0)
         return;

@@ -24,6 +24,7 @@ class SaturatorStage
 {
 public:
     static constexpr int maxBlock = 64;
+    static constexpr int chunkLength = 16; // the engine's chunk at the core rate
 
     enum Kind
     {
@@ -83,6 +84,9 @@ private:
     float voice (Channel& ch, float v) noexcept;
     void designVoicing() noexcept;
     VoicingPipeline voicingPipeline() noexcept;
+
+    template <int fixedCount>
+    void curves (float* left, float* right, int count) noexcept;
 
     int statCounter = 0;
     bool shapersStale = true; // reset() put the shapers back to their rest values
