@@ -175,6 +175,26 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
 
     const auto padded = (count + 3) & ~3;
 
+    // The output level and the voicing, called from the last loop of each model, so that
+    // the voicing's recursions overlap with that loop's divisions.
+    auto pipeline = voicingPipeline();
+
+    auto emit = [&] (int i, __m128d value)
+    {
+        const auto out = _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (value, level), trim));
+
+        if (i == 0)
+        {
+            pipeline.start (out);
+        }
+        else
+        {
+            const auto voiced = pipeline.push (out);
+            left[i - 1] = stereo_pair::leftOf (voiced);
+            right[i - 1] = stereo_pair::rightOf (voiced);
+        }
+    };
+
     for (int i = 0; i < padded; ++i)
         xn[i] = i < count ? _mm_mul_pd (_mm_cvtps_pd (stereo_pair::pair (left[i], right[i])), toUnit) : _mm_setzero_pd();
 
@@ -188,15 +208,27 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
             const auto hold = _mm_set1_ps (envCoeff);
             const auto follow = splat (1.0 - (double) envCoeff);
             auto highest = _mm_setzero_ps();
-            alignas (16) __m128 envelopes[maxBlock];
+            alignas (16) __m128 envelopes[chunkRoom];
 
-            for (int i = 0; i < count; ++i)
+            // The envelope is a recursion; the antiderivatives of the same samples, worked
+            // out meanwhile on the chance that the supply does not sag (it rarely does),
+            // overlap with it.
+            for (int start = 0; start < padded; start += 4)
             {
-                const auto magnitude = pair_math::abs (xn[i]);
-                const auto followed = _mm_add_pd (_mm_mul_pd (follow, magnitude), _mm_cvtps_pd (_mm_mul_ps (hold, envelope)));
-                envelope = _mm_cvtpd_ps (_mm_max_pd (followed, magnitude));
-                envelopes[i] = envelope;
-                highest = _mm_max_ps (highest, envelope);
+                for (int i = start; i < start + 4; ++i)
+                {
+                    const auto magnitude = pair_math::abs (xn[i]);
+                    const auto followed = _mm_add_pd (_mm_mul_pd (follow, magnitude), _mm_cvtps_pd (_mm_mul_ps (hold, envelope)));
+                    const auto next = _mm_cvtpd_ps (_mm_max_pd (followed, magnitude));
+
+                    if (i < count)
+                        envelope = next;
+
+                    envelopes[i] = envelope;
+                    highest = _mm_max_ps (highest, envelope);
+                }
+
+                first.integrals (xn + start, integral + start);
             }
 
             l.envelope = stereo_pair::leftOf (envelope);
@@ -222,18 +254,21 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
                 }
             }
 
-            integrate (first, arg, integral, count);
-
-            for (int i = 0; i < count; ++i)
-            {
-                y[i] = firstMemory.step (first, arg[i], integral[i]);
-
-                if (sags)
-                    y[i] = _mm_div_pd (y[i], aux[i]);
-            }
+            if (sags)
+                integrate (first, arg, integral, count);
 
             for (int i = firstCounted; i < count; i += 4)
                 countSample (laneOf (_mm_div_pd (first.plain (arg[i]), aux[i]), 0), laneOf (xn[i], 0));
+
+            for (int i = 0; i < count; ++i)
+            {
+                auto value = firstMemory.step (first, arg[i], integral[i]);
+
+                if (sags)
+                    value = _mm_div_pd (value, aux[i]);
+
+                emit (i, value);
+            }
             break;
         }
 
@@ -271,10 +306,11 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
             for (int i = 0; i < count; ++i)
             {
                 const auto core = _mm_sub_pd (_mm_div_pd (integral[i], drive), aux[i]);
-                y[i] = _mm_add_pd (y[i], core);
 
                 if (i >= firstCounted && ((i - firstCounted) & 3) == 0)
                     countSample (laneOf (_mm_add_pd (first.plain (xn[i]), core), 0), laneOf (xn[i], 0));
+
+                emit (i, _mm_add_pd (y[i], core));
             }
             break;
         }
@@ -284,14 +320,11 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
             integrate (first, xn, integral, count);
 
             for (int i = 0; i < padded; ++i)
+            {
                 y[i] = i < count ? firstMemory.step (first, xn[i], integral[i]) : _mm_setzero_pd();
 
-            if (twoCurves)
-            {
-                integrate (second, y, integral, count);
-
-                for (int i = 0; i < count; ++i)
-                    y[i] = secondMemory.step (second, y[i], integral[i]);
+                if (! twoCurves && i < count)
+                    emit (i, y[i]);
             }
 
             for (int i = firstCounted; i < count; i += 4)
@@ -303,6 +336,14 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
 
                 countSample (laneOf (plain, 0), laneOf (xn[i], 0));
             }
+
+            if (twoCurves)
+            {
+                integrate (second, y, integral, count);
+
+                for (int i = 0; i < count; ++i)
+                    emit (i, secondMemory.step (second, y[i], integral[i]));
+            }
             break;
         }
     }
@@ -311,25 +352,6 @@ void SaturatorStage::processPair (float* left, float* right, int count) noexcept
 
     if (settings.kind == hot && twoCurves)
         secondMemory.store();
-
-    // The output level, then the voicing, whose recursions overlap with the conversions.
-    auto pipeline = voicingPipeline();
-
-    for (int i = 0; i < count; ++i)
-    {
-        const auto out = _mm_cvtpd_ps (_mm_mul_pd (_mm_mul_pd (y[i], level), trim));
-
-        if (i == 0)
-        {
-            pipeline.start (out);
-        }
-        else
-        {
-            const auto voiced = pipeline.push (out);
-            left[i - 1] = stereo_pair::leftOf (voiced);
-            right[i - 1] = stereo_pair::rightOf (voiced);
-        }
-    }
 
     const auto voiced = pipeline.finish();
     left[count - 1] = stereo_pair::leftOf (voiced);
