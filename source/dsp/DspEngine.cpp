@@ -170,9 +170,9 @@ void DspEngine::setGlideTargets (const EngineParams& p)
     set (lowGain, p.eqIn ? p.lowGainDb : 0.0f, eqSteps);
     set (midGain, p.eqIn ? p.midGainDb : 0.0f, eqSteps);
     set (highGain, p.eqIn ? p.highGainDb : 0.0f, eqSteps);
-    set (lowFreq, log2Frequency (p.lowFreqHz), eqSteps);
-    set (midFreq, log2Frequency (p.midFreqHz), eqSteps);
-    set (highFreq, log2Frequency (p.highFreqHz), eqSteps);
+    set (lowFreq, lowFreqLog (p.lowFreqHz, log2Frequency), eqSteps);
+    set (midFreq, midFreqLog (p.midFreqHz, log2Frequency), eqSteps);
+    set (highFreq, highFreqLog (p.highFreqHz, log2Frequency), eqSteps);
 
     set (drive, p.driveDb, steps);
     set (compensation, p.compensationDb, steps);

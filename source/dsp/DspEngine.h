@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Biquad.h"
+#include "EngineMath.h"
 #include "EngineParams.h"
 #include "Oversampler.h"
 #include "Ramp.h"
@@ -120,6 +121,11 @@ private:
     Ramp lowFreq, midFreq, highFreq;
     Ramp drive, compensation, output;
     Ramp tilt, mix, bypassMix;
+
+    // Conversions of glide values and settings, kept while their input stays the same.
+    engine_math::Converted<float> driveGain, compensationGain, outputGain;
+    engine_math::Converted<float> lowFreqLog, midFreqLog, highFreqLog;
+    engine_math::Converted<double> levelRef;
 
     EqBand eqLow, eqMid, eqHigh;
     StereoBiquad hpFirst, hpSecond;

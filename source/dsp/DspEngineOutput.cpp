@@ -58,8 +58,8 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
     const auto* wetRight = wetBuffer.getReadPointer (1);
     auto* dryLeft = dryRing.getWritePointer (0);
     auto* dryRight = dryRing.getWritePointer (1);
-    auto compGain = decibelsToGain (compensation.current);
-    auto outGain = decibelsToGain (output.current);
+    auto compGain = compensationGain (compensation.current, decibelsToGain);
+    auto outGain = outputGain (output.current, decibelsToGain);
     const auto m = meterCoeff;
     const auto p = powerCoeff;
 
@@ -128,10 +128,10 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
         if (full && gliding)
         {
             if (compensation.advance())
-                compGain = decibelsToGain (compensation.current);
+                compGain = compensationGain (compensation.current, decibelsToGain);
 
             if (output.advance())
-                outGain = decibelsToGain (output.current);
+                outGain = outputGain (output.current, decibelsToGain);
 
             mix.advance();
             bypassMix.advance();

@@ -100,7 +100,7 @@ void DspEngine::inputStretch (const float* left, const float* right, int start, 
     auto* wetRight = wetBuffer.getWritePointer (1);
     const auto ringSize = (int) powerRing.size();
     auto ringPos = (powerRingPos + start) % ringSize;
-    auto driveGain = decibelsToGain (drive.current);
+    auto gain = driveGain (drive.current, decibelsToGain);
     const auto polarity = _mm_set1_ps (params.phaseInvert ? -0.0f : 0.0f);
 
     // The pre-stage filters in their order; a ringing EQ band runs on its own (see EqBand).
@@ -171,9 +171,9 @@ void DspEngine::inputStretch (const float* left, const float* right, int start, 
                 measureLearn (rawLeft, rawRight);
 
             if (full && drive.advance())
-                driveGain = decibelsToGain (drive.current);
+                gain = driveGain (drive.current, decibelsToGain);
 
-            const auto wet = _mm_mul_ps (v, _mm_set1_ps (driveGain));
+            const auto wet = _mm_mul_ps (v, _mm_set1_ps (gain));
             wetLeft[i] = leftOf (wet);
             wetRight[i] = rightOf (wet);
 
@@ -216,7 +216,7 @@ void DspEngine::updateMeters (int n) noexcept
 {
     // sqrt (2 x power) is the peak of a sine of that power: 0 dB on the meter is a sine
     // peaking at the calibration level.
-    const auto reference = levelReference (params.calDbfs);
+    const auto reference = levelRef (params.calDbfs, levelReference);
 
     for (size_t k = 0; k < levelDb.size(); ++k)
         levelDb[k].store ((float) (20.0 * std::log10 (std::sqrt (2.0 * meterPower[k]) / reference + 1e-9)),

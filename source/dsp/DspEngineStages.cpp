@@ -11,7 +11,7 @@ void DspEngine::configureStages (bool full) noexcept
 {
     SaturatorSettings settings;
     settings.character = std::clamp (params.character, 0, 2);
-    settings.levelRef = engine_math::levelReference (params.calDbfs);
+    settings.levelRef = levelRef (params.calDbfs, engine_math::levelReference);
     settings.drift = std::clamp ((double) params.drift, 0.0, 1.0);
     settings.seed = params.driftChannel;
     settings.adaa = osIndex == 0;

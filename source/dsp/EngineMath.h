@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 // Small pieces of arithmetic that several parts of the engine share.
 namespace engine_math
@@ -15,6 +16,27 @@ inline double levelReference (float calDbfs) noexcept
 {
     return std::pow (10.0, (double) calDbfs / 20.0);
 }
+
+// The last result of a costly conversion (a power, a logarithm), worked out again only for
+// a new input: most blocks hand the engine the same settings as the one before.
+template <typename Result>
+struct Converted
+{
+    float input = std::numeric_limits<float>::quiet_NaN(); // never equal: the first call converts
+    Result output {};
+
+    template <typename Convert>
+    Result operator() (float x, Convert&& convert) noexcept
+    {
+        if (! (x == input))
+        {
+            input = x;
+            output = convert (x);
+        }
+
+        return output;
+    }
+};
 
 // One step of a one-pole smoother over the mean power of a stereo pair.
 inline double smoothPower (double previous, float left, float right, double coeff) noexcept
