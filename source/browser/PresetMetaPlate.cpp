@@ -172,16 +172,23 @@ void PresetMetaPlate::Box::focusGained (FocusChangeType cause)
 {
     juce::TextEditor::focusGained (cause);
 
-    if (auto* parent = getParentComponent())
-        parent->repaint();
+    if (auto* plate = dynamic_cast<PresetMetaPlate*> (getParentComponent()))
+        plate->repaintCard();
 }
 
 void PresetMetaPlate::Box::focusLost (FocusChangeType cause)
 {
     juce::TextEditor::focusLost (cause);
 
-    if (auto* parent = getParentComponent())
-        parent->repaint();
+    if (auto* plate = dynamic_cast<PresetMetaPlate*> (getParentComponent()))
+        plate->repaintCard();
+}
+
+void PresetMetaPlate::repaintCard()
+{
+    // Whatever changes lies on the card, or in the tag row, whose suggestion may run past it.
+    const auto card = cardBounds();
+    repaint (card.getUnion ({ card.getX(), tagsWell().getY(), getWidth() - card.getX(), tagsWell().getHeight() }));
 }
 
 juce::Rectangle<int> PresetMetaPlate::cardBounds() const
@@ -318,12 +325,12 @@ void PresetMetaPlate::commitTagText()
 {
     addMissing (tags, parseTags (tagBox.getText()));
     resized();
-    repaint();
+    repaintCard();
 
     tagBox.clear();
     tagBox.repaint();
     resized();
-    repaint();
+    repaintCard();
 }
 
 void PresetMetaPlate::removeTag (const int index)
@@ -333,7 +340,7 @@ void PresetMetaPlate::removeTag (const int index)
 
     hover = hoverNone;
     resized();
-    repaint();
+    repaintCard();
 }
 
 void PresetMetaPlate::acceptSuggestion()
@@ -353,7 +360,7 @@ void PresetMetaPlate::openTagEntry()
     resized();
     tagBox.setVisible (true);
     tagBox.grabKeyboardFocus();
-    repaint();
+    repaintCard();
 }
 
 void PresetMetaPlate::save()

@@ -125,6 +125,10 @@ private:
     void openTagEntry();
     void showCategoryMenu();
     int hoverAt (juce::Point<int> position) const;
+    void repaintCard();
+    juce::Rectangle<int> cardLayerBounds() const;
+    void drawCardLayer (juce::Graphics& g);
+    void paintCardLayer (juce::Graphics& g);
     void paintCard (juce::Graphics& g, juce::Rectangle<int> card);
     void paintFields (juce::Graphics& g);
     void paintTagRow (juce::Graphics& g);
@@ -147,6 +151,11 @@ private:
     // The card's shadow, blurred once rather than on every repaint of the plate.
     juce::Image cardShadow;
     juce::Point<int> cardShadowOrigin;
+
+    // The card's unchanging parts at the display scale last painted at.
+    juce::Image cardLayer;
+    juce::Rectangle<int> cardLayerArea;
+    float cardLayerScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetMetaPlate)
 };

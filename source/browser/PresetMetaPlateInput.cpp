@@ -56,7 +56,7 @@ void PresetMetaPlate::mouseMove (const juce::MouseEvent& event)
     if (now != hover)
     {
         hover = now;
-        repaint();
+        repaintCard();
     }
 }
 
@@ -104,7 +104,7 @@ void PresetMetaPlate::showCategoryMenu()
             if (auto* plate = self.getComponent())
             {
                 plate->categoryIndex = juce::jlimit (0, plate->options.categories.size() - 1, i);
-                plate->repaint();
+                plate->repaintCard();
             }
         }, true, i == categoryIndex));
     }
@@ -120,7 +120,7 @@ void PresetMetaPlate::textEditorTextChanged (juce::TextEditor& editor)
     if (&editor == &tagBox && tagBox.getText().containsChar (','))
         commitTagText();
 
-    repaint();
+    repaintCard();
 }
 
 void PresetMetaPlate::textEditorReturnKeyPressed (juce::TextEditor& editor)
@@ -136,7 +136,7 @@ void PresetMetaPlate::textEditorEscapeKeyPressed (juce::TextEditor& editor)
     if (&editor == &tagBox && tagBox.getText().isNotEmpty())
     {
         tagBox.clear();
-        repaint();
+        repaintCard();
     }
     else
     {
@@ -155,6 +155,6 @@ void PresetMetaPlate::textEditorFocusLost (juce::TextEditor& editor)
     addingTag = false;
     tagBox.setVisible (false);
     resized();
-    repaint();
+    repaintCard();
 }
 } // namespace tarn

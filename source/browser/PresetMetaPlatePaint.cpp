@@ -6,6 +6,8 @@
 #include "uikit/Palette.h"
 #include "uikit/Shadows.h"
 
+#include <cmath>
+
 namespace tarn
 {
 namespace
@@ -42,14 +44,19 @@ juce::Path roundedPath (juce::Rectangle<float> area, float corner)
     return path;
 }
 
-void drawFieldWell (juce::Graphics& g, const juce::Rectangle<int> well, const bool focused)
+// A field's sunken well; its outline (below) shows the focus and is drawn afresh.
+void drawWellBody (juce::Graphics& g, const juce::Rectangle<int> well)
 {
-    const auto area = well.toFloat();
-    const auto shape = roundedPath (area, 5.0f);
+    const auto shape = roundedPath (well.toFloat(), 5.0f);
 
     g.setColour (palette::navyDeepWarm.withAlpha ((juce::uint8) 140));
     g.fillPath (shape);
     drawInnerShadow (g, shape, black ((juce::uint8) 115), 0.0f, 1.0f, 3.0f);
+}
+
+void drawWellOutline (juce::Graphics& g, const juce::Rectangle<int> well, const bool focused)
+{
+    const auto area = well.toFloat();
 
     if (focused)
     {
@@ -65,14 +72,19 @@ void drawFieldWell (juce::Graphics& g, const juce::Rectangle<int> well, const bo
     g.drawRoundedRectangle (area.reduced (0.5f), 5.0f, 1.0f);
 }
 
-void drawKey (juce::Graphics& g, const juce::Rectangle<int> key, const juce::String& text, const bool hovered,
-              const bool accent)
+// A key's shadow never changes, so it is drawn once with the card; its body follows the hover.
+void drawKeyShadow (juce::Graphics& g, const juce::Rectangle<int> key)
+{
+    drawDropShadow (g, roundedPath (key.toFloat(), 5.0f), black ((juce::uint8) 115), 0.0f, 2.0f, 6.0f);
+}
+
+void drawKeyBody (juce::Graphics& g, const juce::Rectangle<int> key, const juce::String& text, const bool hovered,
+                  const bool accent)
 {
     const auto area = key.toFloat();
     const auto shape = roundedPath (area, 5.0f);
     const auto lift = hovered ? 0.06f : 0.0f;
 
-    drawDropShadow (g, shape, black ((juce::uint8) 115), 0.0f, 2.0f, 6.0f);
     g.setGradientFill (juce::ColourGradient (cream (0.16f + lift), 0.0f, area.getY(), cream (0.04f + lift), 0.0f,
                                              area.getBottom(), false));
     g.fillPath (shape);
@@ -127,6 +139,47 @@ void PresetMetaPlate::paint (juce::Graphics& g)
     g.setColour (palette::navyDeepWarm.withAlpha (0.6f));
     g.fillRect (whole);
 
+    drawCardLayer (g);
+    paintFields (g);
+    paintTagRow (g);
+
+    drawKeyBody (g, cancelKey(), "CANCEL", hover == hoverCancel, false);
+    drawKeyBody (g, saveKey(), "SAVE", hover == hoverSave, true);
+}
+
+juce::Rectangle<int> PresetMetaPlate::cardLayerBounds() const
+{
+    const auto card = cardBounds();
+    return card.getUnion ({ card.getX() + cardShadowOrigin.x, card.getY() + cardShadowOrigin.y, cardShadow.getWidth(),
+                            cardShadow.getHeight() });
+}
+
+void PresetMetaPlate::drawCardLayer (juce::Graphics& g)
+{
+    // Everything of the card that no hover, focus or typing changes, drawn once per size and
+    // display scale at full resolution: a repaint then costs a copy, not shadows and blurs.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto area = cardLayerBounds();
+
+    if (! cardLayer.isValid() || cardLayerScale != scale || cardLayerArea != area)
+    {
+        cardLayer = juce::Image (juce::Image::ARGB, juce::jmax (1, (int) std::ceil ((float) area.getWidth() * scale)),
+                                 juce::jmax (1, (int) std::ceil ((float) area.getHeight() * scale)), true);
+        juce::Graphics layer (cardLayer);
+        layer.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        layer.addTransform (juce::AffineTransform::translation (-area.toFloat().getPosition()).scaled (scale));
+        paintCardLayer (layer);
+        cardLayerScale = scale;
+        cardLayerArea = area;
+    }
+
+    g.setOpacity (1.0f); // an image is drawn at the opacity of the colour last set
+    g.drawImageTransformed (cardLayer, juce::AffineTransform::scale (1.0f / scale)
+                                           .translated (area.toFloat().getPosition()));
+}
+
+void PresetMetaPlate::paintCardLayer (juce::Graphics& g)
+{
     const auto card = cardBounds();
     paintCard (g, card);
 
@@ -144,11 +197,11 @@ void PresetMetaPlate::paint (juce::Graphics& g)
     drawLabel (g, "TAGS", card.getX() + 34, card.getY() + 122);
     drawLabel (g, "DESCRIPTION", card.getX() + 34, card.getY() + 180);
 
-    paintFields (g);
-    paintTagRow (g);
+    for (const auto& well : { nameWell(), categoryPill(), tagsWell(), descriptionWell() })
+        drawWellBody (g, well);
 
-    drawKey (g, cancelKey(), "CANCEL", hover == hoverCancel, false);
-    drawKey (g, saveKey(), "SAVE", hover == hoverSave, true);
+    drawKeyShadow (g, cancelKey());
+    drawKeyShadow (g, saveKey());
 }
 
 void PresetMetaPlate::paintCard (juce::Graphics& g, const juce::Rectangle<int> card)
@@ -194,10 +247,10 @@ void PresetMetaPlate::paintCard (juce::Graphics& g, const juce::Rectangle<int> c
 
 void PresetMetaPlate::paintFields (juce::Graphics& g)
 {
-    drawFieldWell (g, nameWell(), nameEditable && nameBox.hasKeyboardFocus (true));
-    drawFieldWell (g, categoryPill(), hover == hoverCategory);
-    drawFieldWell (g, tagsWell(), tagBox.hasKeyboardFocus (true));
-    drawFieldWell (g, descriptionWell(), descriptionBox.hasKeyboardFocus (true));
+    drawWellOutline (g, nameWell(), nameEditable && nameBox.hasKeyboardFocus (true));
+    drawWellOutline (g, categoryPill(), hover == hoverCategory);
+    drawWellOutline (g, tagsWell(), tagBox.hasKeyboardFocus (true));
+    drawWellOutline (g, descriptionWell(), descriptionBox.hasKeyboardFocus (true));
 
     const auto pill = categoryPill().toFloat();
     const auto category = options.categories[juce::jlimit (0, options.categories.size() - 1, categoryIndex)];

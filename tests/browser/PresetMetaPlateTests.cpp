@@ -1,6 +1,7 @@
 #include <browser/PresetMetaPlate.h>
 
 #include "DesktopWindow.h"
+#include "ImageChecks.h"
 #include "JucePrinters.h"
 #include "ModalAlerts.h"
 #include "MouseEvents.h"
@@ -114,6 +115,72 @@ TEST_F (PlateTest, CoversItsParentAtEveryScaleOverABlurredPictureOfIt)
     }
 
     EXPECT_TRUE (saved.empty());
+}
+
+TEST_F (PlateTest, AHoverRepaintsOnlyTheCardFromItsCachedLayer)
+{
+    open();
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto paintAll = [this, scale] (juce::Rectangle<int> clip = {})
+        {
+            return solvane::test::paintImage (plate->getWidth(), plate->getHeight(), [this, clip] (juce::Graphics& g)
+            {
+                if (! clip.isEmpty())
+                    g.reduceClipRegion (clip);
+
+                plate->paint (g);
+            }, scale);
+        };
+
+        plate->mouseMove (solvane::test::mouseEventAt (*plate, { 5, 5 }, {}));
+        const auto before = paintAll();
+        plate->mouseMove (solvane::test::mouseEventAt (*plate, plate->saveKey().getCentre(), {}));
+        ASSERT_EQ (plate->getHover(), PresetMetaPlate::hoverSave);
+        const auto after = paintAll();
+
+        // What changed lies on the card, which is all a hover repaints.
+        const auto card = plate->cardBounds();
+        juce::Rectangle<int> changed;
+
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    changed = changed.getUnion ({ x, y, 1, 1 });
+
+        EXPECT_FALSE (changed.isEmpty());
+        EXPECT_TRUE ((card.toFloat() * scale).contains (changed.toFloat())) << changed.toString();
+
+        // A paint clipped to the card gives the same pixels as a whole one.
+        auto partial = before.createCopy();
+        {
+            juce::Graphics g (partial);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (card);
+            plate->paint (g);
+        }
+        EXPECT_TRUE (solvane::test::sameImage (partial, after)) << scale;
+    }
+}
+
+TEST (PresetMetaPlate, TheCardCastsItsFullShadow)
+{
+    // Over a plain white editor the shadow is the only thing that darkens below the card.
+    struct White : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::white); }
+    } editor;
+    editor.setSize (1000, 620);
+    juce::Component::SafePointer<PresetMetaPlate> plate (
+        PresetMetaPlate::show (editor, "t", true, values(), options(), {}, 1.0f));
+    const auto image = solvane::test::paintComponent (*plate);
+
+    const auto card = plate->cardBounds();
+    const auto inShadow = image.getPixelAt (card.getCentreX(), card.getBottom() + 12).getBrightness();
+    const auto clear = image.getPixelAt (card.getCentreX(), card.getBottom() + 100).getBrightness();
+    EXPECT_LT (inShadow, 0.65f * clear);
+    delete plate.getComponent();
 }
 
 TEST_F (PlateTest, CardGeometryFollowsThePlateSize)
