@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 // The shared code's factory (source/processor/PluginEntry.cpp).
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -360,18 +361,20 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
 
     const auto data = readAll (stream);
 
-    if (! data.has_value() || ! looksLikeState (*data, solvane->parameters.state.getType()))
+    if (! data.has_value() || data->getSize() > (size_t) std::numeric_limits<int>::max())
         return false;
 
     deliverMainThreadWork();
 
     // The host rereads every value below; echoing each one as automation would be wrong.
     ++echoSuppression;
-    processor->setStateInformation (data->getData(), (int) data->getSize());
+    const auto accepted = solvane->platform.setState (data->getData(), (int) data->getSize());
     --echoSuppression;
 
-    host.rescanParamValues();
-    return true;
+    if (accepted)
+        host.rescanParamValues();
+
+    return accepted;
 }
 
 uint32_t ClapPlugin::audioPortCount (bool isInput) const noexcept

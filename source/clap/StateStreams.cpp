@@ -1,7 +1,5 @@
 #include "StateStreams.h"
 
-#include "framework/BoundedXml.h"
-
 namespace solvane::clap
 {
 namespace
@@ -69,14 +67,5 @@ std::optional<juce::MemoryBlock> readAll (const clap_istream_t* stream)
     }
 
     return collected.getMemoryBlock();
-}
-
-bool looksLikeState (const juce::MemoryBlock& data, const juce::Identifier& stateType)
-{
-    if (data.getSize() == 0 || data.getSize() > (size_t) std::numeric_limits<int>::max())
-        return false;
-
-    const auto xml = vandrel::parseBoundedBinaryXml (data.getData(), (int) data.getSize());
-    return xml != nullptr && xml->hasTagName (stateType.toString());
 }
 } // namespace solvane::clap

@@ -15,9 +15,4 @@ bool writeAll (const clap_ostream_t* stream, const juce::MemoryBlock& data);
 // Reads until the end of the stream, in whatever chunk sizes the host delivers. Nothing
 // on a read error or when the stream is larger than any state we could have written.
 std::optional<juce::MemoryBlock> readAll (const clap_istream_t* stream);
-
-// True when the data is a state blob of this plug-in: JUCE binary XML whose root has
-// the store's type. Anything else is refused before the processor sees it, so a bad
-// stream leaves every setting as it was.
-bool looksLikeState (const juce::MemoryBlock& data, const juce::Identifier& stateType);
 } // namespace solvane::clap

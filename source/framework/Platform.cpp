@@ -1,61 +1,121 @@
 #include "Platform.h"
 
-#include "BoundedXml.h"
 #include "FactoryPresets.h"
-#include "PresetValues.h"
+#include "PlatformRestore.h"
 
 namespace vandrel
 {
-Platform::Platform (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& store,
-                    juce::UndoManager& undoManager)
-    : processor (owner), parameters (store), undo (undoManager)
+namespace
 {
+constexpr int idleTimerMs = 33;
+constexpr float smallestUiScale = 0.75f;
+constexpr float largestUiScale = 2.0f;
+} // namespace
+
+juce::String presetBankText (int bank)
+{
+    return bank == 1 ? "user" : bank == 2 ? "file" : "factory";
+}
+
+int presetBankFromText (const juce::String& text)
+{
+    return text == "user" ? 1 : text == "file" ? 2 : 0;
+}
+
+bool isPresetStepName (const juce::String& transactionName)
+{
+    return transactionName.startsWith ("Preset: ") || transactionName.startsWith ("A/B: ");
+}
+
+bool Platform::Identity::operator== (const Identity& other) const noexcept
+{
+    return name == other.name && bank == other.bank && slot == other.slot;
+}
+
+Platform::Platform (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& store,
+                    juce::UndoManager& undo)
+    : processor (owner),
+      parameters (store),
+      undoManager (undo),
+      stateType (store.state.getType()),
+      numPrograms ((int) factoryPresets().size())
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThread.store (std::this_thread::get_id());
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            rangedParameters.add (ranged);
+
+    bypassValue = parameters.getRawParameterValue ("bypass");
+
+    processor.addListener (this);
+    undoManager.clearUndoHistory();
+    startTimer (idleTimerMs);
 }
 
 Platform::~Platform()
 {
+    stopTimer();
     cancelPendingUpdate();
+    processor.removeListener (this);
+    undoManager.clearUndoHistory();
+
+    const juce::ScopedLock sl (lock);
+    deferred.clear();
 }
 
-void Platform::getState (juce::MemoryBlock& destination)
+bool Platform::isMessageThread() const noexcept
 {
-    if (auto xml = parameters.copyState().createXml())
-        juce::AudioProcessor::copyXmlToBinary (*xml, destination);
+    return std::this_thread::get_id() == messageThread.load (std::memory_order_relaxed);
 }
 
-void Platform::setState (const void* data, int sizeInBytes)
+Platform::Identity Platform::currentIdentity() const
 {
-    if (data == nullptr || sizeInBytes <= 0)
-        return;
-
-    if (auto xml = parseBoundedBinaryXml (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    const juce::ScopedLock sl (lock);
+    return identity;
 }
 
-void Platform::onAudioBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&, bool) noexcept
+juce::String Platform::currentName() const
 {
+    return currentIdentity().name;
 }
 
-void Platform::loadProgram (int index, bool)
+int Platform::currentBank() const
 {
-    const auto& presets = factoryPresets();
-
-    if (index < 0 || index >= (int) presets.size())
-        return;
-
-    // Parameters the preset leaves out go to their defaults, so Init resets everything.
-    applyPresetValues (parameters, factoryValueSet (presets[(size_t) index]));
-
-    currentProgram.store (index);
-    juce::ignoreUnused (processor, undo);
+    return currentIdentity().bank;
 }
 
-void Platform::handleAsyncUpdate()
+int Platform::currentSlot() const
 {
-    const auto pending = pendingProgram.exchange (-1);
+    return currentIdentity().slot;
+}
 
-    if (pending != -1 && pending != currentProgram.load())
-        loadProgram (pending, false);
+int Platform::programIndexFor (const Identity& identityToMap)
+{
+    if (identityToMap.bank != 0)
+        return 0;
+
+    return juce::jmax (0, factoryPresetIndex (identityToMap.name));
+}
+
+void Platform::setIdentity (const Identity& newIdentity, bool notifyHost)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        identity = newIdentity;
+    }
+
+    const auto program = programIndexFor (newIdentity);
+    const auto previous = currentProgram.exchange (program);
+    identityBroadcaster.sendChangeMessage();
+
+    if (notifyHost && program != previous)
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+}
+
+void Platform::setUiScale (float scale) noexcept
+{
+    uiScale.exchange (scale > 0.0f ? juce::jlimit (smallestUiScale, largestUiScale, scale) : 0.0f);
 }
 } // namespace vandrel

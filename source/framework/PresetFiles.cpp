@@ -1,6 +1,7 @@
 #include "PresetFiles.h"
 
 #include "BoundedXml.h"
+#include "NumberText.h"
 #include "PresetValues.h"
 
 namespace vandrel
@@ -147,7 +148,7 @@ std::optional<PresetData> readPresetFile (const juce::File& file)
         const auto text = root->getAttributeValue (i).trim();
 
         if (! isPresetMetaKey (name) && isPlainNumber (text))
-            preset.values.set (name, text.getDoubleValue());
+            preset.values.set (name, readNumber (text));
     }
 
     return preset;

@@ -1,6 +1,7 @@
 #include "ParameterText.h"
 
 #include "ParameterTables.h"
+#include "framework/NumberText.h"
 
 #include <cmath>
 
@@ -78,7 +79,7 @@ std::function<float (const juce::String&)> number()
 {
     return [] (const juce::String& typed)
     {
-        const auto value = typed.getDoubleValue();
+        const auto value = vandrel::readNumber (typed);
         return std::isfinite (value) ? (float) value : 0.0f;
     };
 }

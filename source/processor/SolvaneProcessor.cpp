@@ -7,7 +7,6 @@
 #include "ParameterTables.h"
 #include "editor/PanelImages.h"
 #include "editor/PanelOnlyEditor.h"
-#include "framework/FactoryPresets.h"
 #include "online/OnlineJobs.h"
 
 #include <algorithm>
@@ -52,10 +51,20 @@ SolvaneProcessor::SolvaneProcessor()
     bypassParameter = parameters.getParameter (solvane::ids::bypass);
     liveProcessorCount.fetch_add (1);
     assignDriftChannel();
+
+    // The drift channel chosen above belongs to the new instance; it is no step to undo.
+    parameters.copyState();
+    undoManager.clearUndoHistory();
+
+    // Hosts read the latency as soon as they activate us, before any message loop has run.
+    reportLatencyNow (latencyForOversampling (rawValue (solvane::ids::os)));
+    parameters.addParameterListener (solvane::ids::os, this);
 }
 
 SolvaneProcessor::~SolvaneProcessor()
 {
+    parameters.removeParameterListener (solvane::ids::os, this);
+
     if (liveProcessorCount.fetch_sub (1) == 1)
         vandrel::ui::clearImageCache();
 }
@@ -101,11 +110,27 @@ void SolvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     }
 
     engine.setParams (buildEngineParams());
+    reportLatencyNow (engine.latency[(size_t) std::clamp (engine.osIndex, 0, 2)]);
+}
 
-    reportedLatency = -1;
-    reportedLatency = engine.latency[(size_t) std::clamp (engine.osIndex, 0, 2)];
+int SolvaneProcessor::latencyForOversampling (float oversamplingIndex) const noexcept
+{
+    const auto index = std::isfinite (oversamplingIndex) ? (int) std::nearbyint (oversamplingIndex) : 0;
+    return engine.latency[(size_t) std::clamp (index, 0, 2)];
+}
+
+void SolvaneProcessor::reportLatencyNow (int samples)
+{
+    // A value the audio thread posted earlier is out of date now.
     latencyReporter.post (-1);
-    setLatencySamples (reportedLatency);
+    reportedLatency = samples;
+    setLatencySamples (samples);
+}
+
+void SolvaneProcessor::parameterChanged (const juce::String&, float newValue)
+{
+    if (platform.isMessageThread())
+        reportLatencyNow (latencyForOversampling (newValue));
 }
 
 void SolvaneProcessor::releaseResources()
@@ -214,11 +239,7 @@ void SolvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     {
         juce::ScopedNoDenormals noDenormals;
-        const auto channels = std::min (mainBusChannels (false), buffer.getNumChannels());
-
-        if (channels > 0)
-            platform.swapFade.process (buffer.getArrayOfWritePointers(), channels, buffer.getNumSamples(),
-                                       getSampleRate(), std::max (0, reportedLatency.load()), swapGapMs);
+        platform.processSwitchFade (buffer, std::max (0, reportedLatency.load()), swapGapMs);
     }
 
     midi.clear();
@@ -269,39 +290,22 @@ bool SolvaneProcessor::hasEditor() const
 
 int SolvaneProcessor::getNumPrograms()
 {
-    return (int) vandrel::factoryPresets().size();
+    return platform.getNumPrograms();
 }
 
 int SolvaneProcessor::getCurrentProgram()
 {
-    return platform.currentProgram.load();
+    return platform.getCurrentProgram();
 }
 
 void SolvaneProcessor::setCurrentProgram (int index)
 {
-    if (index < 0 || index >= getNumPrograms())
-        return;
-
-    platform.pendingProgram.exchange (index);
-
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
-    {
-        const auto pending = platform.pendingProgram.exchange (-1);
-
-        if (pending != -1 && pending != platform.currentProgram.load())
-            platform.loadProgram (pending, false);
-
-        return;
-    }
-
-    platform.triggerAsyncUpdate();
+    platform.setCurrentProgram (index);
 }
 
 const juce::String SolvaneProcessor::getProgramName (int index)
 {
-    return vandrel::factoryProgramName (index);
+    return vandrel::Platform::factoryProgramName (index);
 }
 
 void SolvaneProcessor::changeProgramName (int, const juce::String&)

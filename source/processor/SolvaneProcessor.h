@@ -12,7 +12,8 @@
 
 // The plug-in's audio processor: one per instance. It owns the parameters, the engine
 // and the framework, drives the engine per block and turns a learn into gain and trim.
-class SolvaneProcessor : public juce::AudioProcessor
+class SolvaneProcessor : public juce::AudioProcessor,
+                         private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     SolvaneProcessor();
@@ -71,6 +72,12 @@ private:
     };
 
     void assignDriftChannel();
+    int latencyForOversampling (float oversamplingIndex) const noexcept;
+    void reportLatencyNow (int samples);
+
+    // An "os" change on the message thread reaches the host at once; one first seen on
+    // the audio thread goes through the latency reporter.
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
     void processInChunks (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     int mainBusChannels (bool isInput) const noexcept;
 
