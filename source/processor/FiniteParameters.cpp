@@ -4,15 +4,24 @@
 
 namespace solvane
 {
-juce::NormalisableRange<float> finiteRange (float start, float end, float interval, float defaultValue)
+juce::NormalisableRange<float> finiteRange (float start, float end, float interval, float defaultValue, bool halvesUp)
 {
-    const auto snap = [interval, defaultValue] (float lo, float hi, float value)
+    const auto snap = [interval, defaultValue, halvesUp] (float lo, float hi, float value)
     {
         if (! std::isfinite (value))
             return defaultValue;
 
         value = juce::jlimit (lo, hi, value);
-        return interval > 0.0f ? (float) juce::roundToInt (value) : value;
+
+        if (interval <= 0.0f)
+            return value;
+
+        if (! halvesUp)
+            return (float) juce::roundToInt (value);
+
+        // Not floor (value + 0.5): that sum rounds the float just below a half up to 1.
+        const auto whole = std::floor (value);
+        return value - whole >= 0.5f ? whole + 1.0f : whole;
     };
 
     juce::NormalisableRange<float> range {
@@ -54,7 +63,7 @@ FiniteIntParameter::FiniteIntParameter (const juce::ParameterID& id, const juce:
 
 FiniteBoolParameter::FiniteBoolParameter (const juce::ParameterID& id, const juce::String& name, bool defaultValue)
     : juce::AudioParameterBool (id, name, defaultValue),
-      finite (finiteRange (0.0f, 1.0f, 1.0f, defaultValue ? 1.0f : 0.0f))
+      finite (finiteRange (0.0f, 1.0f, 1.0f, defaultValue ? 1.0f : 0.0f, true))
 {
 }
 

@@ -7,8 +7,11 @@
 // and to the parameter store. These ranges map any non-finite input to the default.
 namespace solvane
 {
-// A linear range from start to end; interval 0 is continuous, 1 snaps to integers.
-juce::NormalisableRange<float> finiteRange (float start, float end, float interval, float defaultValue);
+// A linear range from start to end; interval 0 is continuous, 1 snaps to integers, halves
+// to even, as JUCE's choice and int parameters round; with `halvesUp` a half rounds up, as
+// JUCE's bool parameter reads 0.5 as on.
+juce::NormalisableRange<float> finiteRange (float start, float end, float interval, float defaultValue,
+                                            bool halvesUp = false);
 
 class FiniteChoiceParameter : public juce::AudioParameterChoice
 {

@@ -3,6 +3,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/ParameterText.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -211,5 +212,65 @@ TEST_F (ProcessorFixture, ANonFiniteHostValueIsPutBackWithoutNotifying)
 
         EXPECT_EQ (counter.calls, 0) << id;
         EXPECT_EQ (asHostSees.getValue(), asHostSees.getDefaultValue()) << id;
+    }
+}
+
+namespace
+{
+bool isStepped (const juce::RangedAudioParameter& parameter)
+{
+    return dynamic_cast<const juce::AudioParameterChoice*> (&parameter) != nullptr
+        || dynamic_cast<const juce::AudioParameterInt*> (&parameter) != nullptr
+        || dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr;
+}
+
+// Host values worth trying: the ends, the middle, and for a stepped parameter each step
+// boundary and the floats on either side of it.
+std::vector<float> hostValuesFor (const juce::RangedAudioParameter& parameter)
+{
+    std::vector<float> values { 0.0f, 0.5f, 1.0f };
+
+    if (! isStepped (parameter))
+        return values;
+
+    const auto& range = parameter.getNormalisableRange();
+    const auto steps = (int) std::lround (range.end - range.start);
+
+    for (int k = 0; k < steps; ++k)
+    {
+        const auto boundary = ((float) k + 0.5f) / (float) steps;
+        values.insert (values.end(), { std::nextafter (boundary, 0.0f), boundary, std::nextafter (boundary, 1.0f) });
+    }
+
+    return values;
+}
+} // namespace
+
+TEST_F (ProcessorFixture, TextStoredValueAndEngineAgreeAtEveryHostValue)
+{
+    const RawParameterValues engineView (processor->parameters);
+
+    for (int index = 0; index < solvane::ids::count; ++index)
+    {
+        const auto id = solvane::ids::hostOrder[(size_t) index];
+        auto& p = parameter (id);
+
+        for (const auto hostValue : hostValuesFor (p))
+        {
+            p.setValueNotifyingHost (hostValue);
+
+            const auto shown = p.getText (p.getValue(), 64);
+            const auto stored = processor->parameters.getRawParameterValue (id)->load();
+            EXPECT_EQ (p.getText (p.convertTo0to1 (stored), 64), shown) << id << " at " << hostValue;
+
+            if (! isStepped (p))
+                continue;
+
+            // What the engine reads: a choice index, or on above one half.
+            const auto heard = dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr
+                                 ? (engineView.on (index) ? 1.0f : 0.0f)
+                                 : (float) engineView.choice (index);
+            EXPECT_EQ (p.getText (p.convertTo0to1 (heard), 64), shown) << id << " at " << hostValue;
+        }
     }
 }

@@ -1,6 +1,7 @@
 #include "ProcessorFixture.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace
 {
@@ -155,6 +156,35 @@ TEST_F (ProcessorFixture, OversamplingChangeReachesTheHostFromTheMessageThread)
     }
 
     EXPECT_FALSE (processor->deliverPendingLatency());
+}
+
+TEST (ProcessorLatency, IsKnownBeforeActivationAndAtOnceAfterAnOversamplingChangeOnTheMessageThread)
+{
+    // Hosts read the latency when they activate, before any message loop has run.
+    SolvaneProcessor processor;
+    EXPECT_EQ (processor.getLatencySamples(), 49);
+
+    auto* os = processor.parameters.getParameter ("os");
+    os->setValueNotifyingHost (os->convertTo0to1 (2.0f));
+    EXPECT_EQ (processor.getLatencySamples(), 61);
+
+    // A change first seen on another thread (the audio thread, say) is left to the block
+    // that meets it and the message thread's delivery.
+    std::thread ([os] { os->setValueNotifyingHost (os->convertTo0to1 (0.0f)); }).join();
+    EXPECT_EQ (processor.getLatencySamples(), 61);
+
+    processor.prepareToPlay (48000.0, 256);
+    EXPECT_EQ (processor.getLatencySamples(), 0);
+}
+
+TEST (ProcessorHistory, ANewInstanceHasNothingToUndo)
+{
+    SolvaneProcessor processor;
+    EXPECT_FALSE (processor.undoManager.canUndo());
+
+    // The store's own timer flushes late changes into its tree as undoable steps.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_FALSE (processor.undoManager.canUndo());
 }
 
 TEST_F (ProcessorFixture, ProgramIndicesOutsideTheListAreIgnored)
