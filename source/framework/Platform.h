@@ -165,6 +165,7 @@ private:
 
     // State (PlatformState.cpp)
     void applyRestoredValues (const std::vector<float>& targets);
+    void handTreeToStore (juce::ValueTree tree);
     void finishRestoreOnMessageThread();
 
     // Switching (PlatformSwitching.cpp)
@@ -172,6 +173,7 @@ private:
     void completePendingSwitch();
 
     // Undo (PlatformUndo.cpp)
+    void flushParametersToTree();
     void splitLongTransaction();
 
     // Presets and slots

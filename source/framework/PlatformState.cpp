@@ -234,10 +234,10 @@ bool Platform::setState (const void* data, int sizeInBytes)
             pendingRestore.reset (new PendingRestore { tree, targets, restoredIdentity, changesRunning > 0 });
     }
 
-    if (onMessageThread)
-        parameters.replaceState (tree);
-
     applyRestoredValues (targets);
+
+    if (onMessageThread)
+        handTreeToStore (tree);
 
     {
         const juce::ScopedLock sl (lock);
@@ -270,9 +270,32 @@ void Platform::applyRestoredValues (const std::vector<float>& targets)
     }
 }
 
+void Platform::handTreeToStore (juce::ValueTree tree)
+{
+    // The tree carries each value exactly as the store already holds it (host changes made
+    // since a restore on another thread stay), so replacing the state moves no parameter:
+    // the store would otherwise set parameters while holding its own lock, the reverse of
+    // the order in which a gesture's flush takes the two locks.
+    for (auto* parameter : rangedParameters)
+    {
+        const auto id = parameter->getParameterID();
+        auto* stored = parameters.getRawParameterValue (id);
+        const auto normalised = parameter->getValue();
+
+        // A host value the store has not heard of yet (set on the audio thread, say).
+        if (stored->load() != parameter->convertFrom0to1 (normalised))
+            parameter->sendValueChangedMessageToListeners (normalised);
+
+        if (auto child = firstParamChild (tree, id); child.isValid())
+            child.setProperty (valueKey, (double) stored->load(), nullptr);
+    }
+
+    parameters.replaceState (tree);
+}
+
 void Platform::finishRestoreOnMessageThread()
 {
-    parameters.copyState();
+    flushParametersToTree();
     undoManager.clearUndoHistory();
     completePendingSwitch();
 }
@@ -303,23 +326,7 @@ void Platform::handleAsyncUpdate()
         identityBroadcaster.sendChangeMessage();
     }
 
-    // The store takes the tree with the values the parameters hold now, so host changes
-    // made since the restore stay.
-    for (auto* parameter : rangedParameters)
-    {
-        auto child = firstParamChild (restore->tree, parameter->getParameterID());
-
-        if (! child.isValid())
-            continue;
-
-        const auto stored = narrowToFloat (readNumber (child[valueKey].toString()));
-
-        if (! child.hasProperty (valueKey) || ! std::isfinite (stored)
-            || std::abs (normalisedOf (*parameter, stored) - parameter->getValue()) > sameValue)
-            child.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-    }
-
-    parameters.replaceState (restore->tree);
+    handTreeToStore (restore->tree);
     finishRestoreOnMessageThread();
 }
 } // namespace vandrel

@@ -18,6 +18,12 @@ namespace
 constexpr int longestTransaction = 256;
 
 constexpr float sameValue = 1.0e-6f;
+
+// A value in the store's tree as a float; text is read by our own number reader.
+float storedNumber (const juce::var& stored)
+{
+    return (float) (stored.isString() ? readNumber (stored.toString()) : (double) stored);
+}
 } // namespace
 
 // The preset identity as an undoable step: undoing a preset load also gives back the
@@ -75,8 +81,31 @@ void Platform::closeTransaction()
         return;
 
     // The flush records every changed value in the transaction that is still open.
-    parameters.copyState();
+    flushParametersToTree();
     undoManager.beginNewTransaction();
+}
+
+void Platform::flushParametersToTree()
+{
+    // What the store's own flush (copyState) does, without its lock: JUCE calls gesture
+    // callbacks holding the parameter's listener lock, and the store sets parameters while
+    // holding its lock, so taking that lock here would take the two in both orders. The
+    // tree is only ever touched on the message thread, which this is.
+    for (auto* parameter : rangedParameters)
+    {
+        auto child = parameters.state.getChildWithProperty ("id", parameter->getParameterID());
+
+        if (! child.isValid())
+            continue;
+
+        const auto value = parameters.getRawParameterValue (parameter->getParameterID())->load();
+        const auto* stored = child.getPropertyPointer ("value");
+
+        if (stored == nullptr)
+            child.setProperty ("value", value, nullptr);
+        else if (storedNumber (*stored) != value)
+            child.setProperty ("value", value, &undoManager);
+    }
 }
 
 void Platform::performUndoable (const juce::NamedValueSet& values, const Identity& newIdentity, const juce::String& name)
@@ -154,8 +183,7 @@ void Platform::syncTreeFromParameters()
         if (! child.isValid() || ! child.hasProperty ("value"))
             continue;
 
-        const auto& stored = child["value"];
-        const auto storedValue = (float) (stored.isString() ? readNumber (stored.toString()) : (double) stored);
+        const auto storedValue = storedNumber (child["value"]);
         const auto current = parameter->convertFrom0to1 (parameter->getValue());
 
         if (! tarn::compat::approximatelyEqual (storedValue, current))
