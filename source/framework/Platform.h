@@ -166,14 +166,14 @@ private:
     // State (PlatformState.cpp)
     void applyRestoredValues (const std::vector<float>& targets);
     void handTreeToStore (juce::ValueTree tree);
+    void completeRestore (const PendingRestore& restore);
     void finishRestoreOnMessageThread();
 
     // Switching (PlatformSwitching.cpp)
-    void runChange (const std::function<void()>& change);
+    void runAsWriter (const std::function<void()>& work);
     void completePendingSwitch();
 
     // Undo (PlatformUndo.cpp)
-    void flushParametersToTree();
     void splitLongTransaction();
 
     // Presets and slots
@@ -215,9 +215,10 @@ private:
     std::atomic<bool> lastBlockPassedThrough { false };
     std::atomic<bool> skipFade { false };
 
-    // Restores and the queued changes they must not be overwritten by (under `lock`).
-    int restoreGeneration = 0;
-    int changesRunning = 0;
+    // Work on the message thread that may set parameters (a queued change, a restore being
+    // completed) and is running now; a state restored meanwhile on another thread is applied
+    // again afterwards, since that work may have run over it (under `lock`).
+    int writersRunning = 0;
     std::unique_ptr<PendingRestore> pendingRestore;
 
     std::atomic<std::thread::id> messageThread {};

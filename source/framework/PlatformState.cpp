@@ -176,7 +176,8 @@ bool Platform::setState (const void* data, int sizeInBytes)
         tree.removeProperty (key, nullptr);
 
     // Each value the store will read is a finite number inside its range, and in a text any
-    // reader reads alike; a missing or unusable value means the default.
+    // reader reads alike; a missing or unusable value means the default. Every parameter
+    // gets a target, the one the store would give it.
     std::vector<float> targets;
     targets.reserve ((size_t) rangedParameters.size());
 
@@ -184,13 +185,9 @@ bool Platform::setState (const void* data, int sizeInBytes)
     {
         auto child = firstParamChild (tree, parameter->getParameterID());
 
-        if (! child.isValid())
-        {
-            targets.push_back (std::numeric_limits<float>::quiet_NaN());
-            continue;
-        }
-
-        if (! child.hasProperty (valueKey))
+        // The store sets a parameter the state does not mention, or mentions without a
+        // value, to its default.
+        if (! child.isValid() || ! child.hasProperty (valueKey))
         {
             targets.push_back (parameter->getDefaultValue());
             continue;
@@ -231,13 +228,13 @@ bool Platform::setState (const void* data, int sizeInBytes)
         pendingRestore.reset();
 
         if (! onMessageThread)
-            pendingRestore.reset (new PendingRestore { tree, targets, restoredIdentity, changesRunning > 0 });
+            pendingRestore.reset (new PendingRestore { tree, targets, restoredIdentity, writersRunning > 0 });
     }
 
     applyRestoredValues (targets);
 
     if (onMessageThread)
-        handTreeToStore (tree);
+        runAsWriter ([&] { handTreeToStore (tree); });
 
     {
         const juce::ScopedLock sl (lock);
@@ -265,7 +262,7 @@ void Platform::applyRestoredValues (const std::vector<float>& targets)
         auto* parameter = rangedParameters.getUnchecked (i);
         const auto target = targets[(size_t) i];
 
-        if (! std::isnan (target) && std::abs (target - parameter->getValue()) > sameValue)
+        if (std::abs (target - parameter->getValue()) > sameValue)
             parameter->setValueNotifyingHost (target);
     }
 }
@@ -273,9 +270,7 @@ void Platform::applyRestoredValues (const std::vector<float>& targets)
 void Platform::handTreeToStore (juce::ValueTree tree)
 {
     // The tree carries each value exactly as the store already holds it (host changes made
-    // since a restore on another thread stay), so replacing the state moves no parameter:
-    // the store would otherwise set parameters while holding its own lock, the reverse of
-    // the order in which a gesture's flush takes the two locks.
+    // since a restore on another thread stay), so replacing the state moves no parameter.
     for (auto* parameter : rangedParameters)
     {
         const auto id = parameter->getParameterID();
@@ -295,7 +290,7 @@ void Platform::handTreeToStore (juce::ValueTree tree)
 
 void Platform::finishRestoreOnMessageThread()
 {
-    flushParametersToTree();
+    parameters.copyState();
     undoManager.clearUndoHistory();
     completePendingSwitch();
 }
@@ -309,24 +304,26 @@ void Platform::handleAsyncUpdate()
         restore = std::move (pendingRestore);
     }
 
-    if (restore == nullptr)
-        return;
+    if (restore != nullptr)
+        runAsWriter ([&] { completeRestore (*restore); });
+}
 
-    // A queued change that was already running when the state came in has run over it.
-    if (restore->reassert)
+void Platform::completeRestore (const PendingRestore& restore)
+{
+    if (restore.reassert)
     {
-        applyRestoredValues (restore->targets);
+        applyRestoredValues (restore.targets);
 
         {
             const juce::ScopedLock sl (lock);
-            identity = restore->identity;
+            identity = restore.identity;
         }
 
-        currentProgram.exchange (programIndexFor (restore->identity));
+        currentProgram.exchange (programIndexFor (restore.identity));
         identityBroadcaster.sendChangeMessage();
     }
 
-    handTreeToStore (restore->tree);
+    handTreeToStore (restore.tree);
     finishRestoreOnMessageThread();
 }
 } // namespace vandrel

@@ -50,7 +50,7 @@ void Platform::runDeferred (std::function<void()> change, bool wantFade)
 
     if (! queued)
     {
-        runChange (change);
+        runAsWriter (change);
         return;
     }
 
@@ -70,19 +70,19 @@ void Platform::runDeferred (std::function<void()> change, bool wantFade)
     drainDeferred();
 }
 
-void Platform::runChange (const std::function<void()>& change)
+void Platform::runAsWriter (const std::function<void()>& work)
 {
-    // Counted, so that a state restored meanwhile on another thread knows this change may
+    // Counted, so that a state restored meanwhile on another thread knows this work may
     // run over it.
     {
         const juce::ScopedLock sl (lock);
-        ++changesRunning;
+        ++writersRunning;
     }
 
-    change();
+    work();
 
     const juce::ScopedLock sl (lock);
-    --changesRunning;
+    --writersRunning;
 }
 
 void Platform::drainDeferred()
@@ -99,13 +99,13 @@ void Platform::drainDeferred()
 
             change = std::move (deferred.front());
             deferred.pop_front();
-            ++changesRunning;
+            ++writersRunning;
         }
 
         change();
 
         const juce::ScopedLock sl (lock);
-        --changesRunning;
+        --writersRunning;
     }
 
     completePendingSwitch();

@@ -80,32 +80,12 @@ void Platform::closeTransaction()
     if (! isMessageThread())
         return;
 
-    // The flush records every changed value in the transaction that is still open.
-    flushParametersToTree();
+    // The flush records every changed value in the transaction that is still open. JUCE
+    // calls gesture callbacks holding the parameter's listener lock, and the store sets
+    // parameters holding its own lock; both only ever happen on the message thread here,
+    // so the two locks taken in both orders cannot deadlock.
+    parameters.copyState();
     undoManager.beginNewTransaction();
-}
-
-void Platform::flushParametersToTree()
-{
-    // What the store's own flush (copyState) does, without its lock: JUCE calls gesture
-    // callbacks holding the parameter's listener lock, and the store sets parameters while
-    // holding its lock, so taking that lock here would take the two in both orders. The
-    // tree is only ever touched on the message thread, which this is.
-    for (auto* parameter : rangedParameters)
-    {
-        auto child = parameters.state.getChildWithProperty ("id", parameter->getParameterID());
-
-        if (! child.isValid())
-            continue;
-
-        const auto value = parameters.getRawParameterValue (parameter->getParameterID())->load();
-        const auto* stored = child.getPropertyPointer ("value");
-
-        if (stored == nullptr)
-            child.setProperty ("value", value, nullptr);
-        else if (storedNumber (*stored) != value)
-            child.setProperty ("value", value, &undoManager);
-    }
 }
 
 void Platform::performUndoable (const juce::NamedValueSet& values, const Identity& newIdentity, const juce::String& name)

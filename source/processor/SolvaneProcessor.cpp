@@ -100,6 +100,7 @@ const juce::String SolvaneProcessor::getName() const
 
 void SolvaneProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    controlThread.store (std::this_thread::get_id());
     const auto block = std::max (1, samplesPerBlock);
     engine.prepare (sampleRate, block);
 
@@ -129,7 +130,9 @@ void SolvaneProcessor::reportLatencyNow (int samples)
 
 void SolvaneProcessor::parameterChanged (const juce::String&, float newValue)
 {
-    if (platform.isMessageThread())
+    // JUCE's own thread test locks; these two are lock-free. In a VST3 on Linux the host's
+    // thread is not JUCE's message thread.
+    if (platform.isMessageThread() || std::this_thread::get_id() == controlThread.load())
         reportLatencyNow (latencyForOversampling (newValue));
 }
 

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <thread>
 
 // The plug-in's audio processor: one per instance. It owns the parameters, the engine
 // and the framework, drives the engine per block and turns a learn into gain and trim.
@@ -75,8 +76,8 @@ private:
     int latencyForOversampling (float oversamplingIndex) const noexcept;
     void reportLatencyNow (int samples);
 
-    // An "os" change on the message thread reaches the host at once; one first seen on
-    // the audio thread goes through the latency reporter.
+    // An "os" change on the message thread or the host's control thread reaches the host
+    // at once; one first seen on the audio thread goes through the latency reporter.
     void parameterChanged (const juce::String& parameterId, float newValue) override;
     void processInChunks (juce::AudioBuffer<float>& buffer, bool bypassed) noexcept;
     int mainBusChannels (bool isInput) const noexcept;
@@ -94,6 +95,9 @@ public:
 
 private:
     std::atomic<int> reportedLatency { -1 };
+
+    // The thread that built or last prepared us: the host's own thread, never its audio thread.
+    std::atomic<std::thread::id> controlThread { std::this_thread::get_id() };
     juce::AudioBuffer<float> scratchBuffer;
     OnlineJobsUse onlineJobsUse;
     int lastBlockEngineCalls = 0;

@@ -195,6 +195,35 @@ TEST (PresetFile, CorruptFilesAreRefusedAndLeftAlone)
         EXPECT_EQ (file.loadFileAsString(), c.contents) << c.name << " must stay untouched";
     }
 
+    // Bytes no text conversion may be trusted with: only a byte-order mark, text that is
+    // no UTF-8 or that ends inside a sequence, and an attribute given twice.
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } raw[] {
+        { "only a byte-order mark", "\xef\xbb\xbf" },
+        { "invalid UTF-8", "<SOLVANEPRESET presetName=\"\xc3\x28\" gain=\"6\"/>" },
+        { "ends inside a sequence", "<SOLVANEPRESET gain=\"6\"/>\xf0\x9f" },
+        { "surrogate", "<SOLVANEPRESET presetName=\"\xed\xa0\x80\"/>" },
+        { "attribute twice", "<SOLVANEPRESET gain=\"6\" gain=\"9\"/>" },
+    };
+
+    for (const auto& c : raw)
+    {
+        const auto file = folder.getChildFile (juce::String (c.name) + ".solvane");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        EXPECT_FALSE (readPresetFile (file).has_value()) << c.name;
+    }
+
+    // A byte-order mark before good text is fine.
+    const auto marked = folder.getChildFile ("marked.solvane");
+    const std::string markedBytes = "\xef\xbb\xbf<SOLVANEPRESET presetName=\"M\xc3\xa4rz\" gain=\"6\"/>";
+    ASSERT_TRUE (marked.replaceWithData (markedBytes.data(), markedBytes.size()));
+    const auto markedPreset = readPresetFile (marked);
+    ASSERT_TRUE (markedPreset.has_value());
+    EXPECT_EQ (markedPreset->name, juce::String (juce::CharPointer_UTF8 ("M\xc3\xa4rz")));
+
     // 50 MB: refused by its size before anything is read (a sparse file, so the test
     // stays fast).
     const auto huge = folder.getChildFile ("huge.solvane");
@@ -203,10 +232,14 @@ TEST (PresetFile, CorruptFilesAreRefusedAndLeftAlone)
     EXPECT_FALSE (readPresetFile (huge).has_value());
     EXPECT_EQ (huge.getSize(), 50 * 1024 * 1024);
 
-    // A non-finite number in a file falls back to the default when applied.
+    // A non-finite number in a file falls back to the default when applied; an exponent
+    // too long for JUCE's reader is read by ours.
     const auto infinite = folder.getChildFile ("inf.solvane");
-    infinite.replaceWithText ("<SOLVANEPRESET gain=\"1e999\"/>", false, false, "\n");
+    infinite.replaceWithText ("<SOLVANEPRESET gain=\"1e999\" trim=\"1e9999999999\" tilt=\"2e-9999999999\"/>",
+                              false, false, "\n");
     const auto read = readPresetFile (infinite);
     ASSERT_TRUE (read.has_value());
     EXPECT_FALSE (std::isfinite ((double) read->values["gain"]));
+    EXPECT_FALSE (std::isfinite ((double) read->values["trim"]));
+    EXPECT_EQ ((double) read->values["tilt"], 0.0);
 }

@@ -152,6 +152,43 @@ public:
         return host->loadState (state);
     }
 
+    std::optional<juce::MemoryBlock> getPluginState() override
+    {
+        return getState();
+    }
+
+    bool setPluginState (const juce::MemoryBlock& state) override
+    {
+        return setState (state);
+    }
+
+    std::optional<double> hostValue (const juce::String& textId) override
+    {
+        const auto id = solvane::clap::paramIdFor (textId.toStdString());
+        const auto found = infos.find (id);
+        double plain = 0.0;
+
+        if (found == infos.end() || params == nullptr || ! params->get_value (&host->instance(), id, &plain))
+            return std::nullopt;
+
+        const auto& info = found->second;
+        return info.max_value > info.min_value ? (plain - info.min_value) / (info.max_value - info.min_value) : 0.0;
+    }
+
+    bool setHostValue (const juce::String& textId, double value) override
+    {
+        const auto id = solvane::clap::paramIdFor (textId.toStdString());
+        const auto found = infos.find (id);
+
+        if (found == infos.end())
+            return false;
+
+        const auto& info = found->second;
+        pending.push_back (ClapHost::paramValue (id, info.min_value + value * (info.max_value - info.min_value)));
+        flushPending();
+        return true;
+    }
+
     std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) override
     {
         gui = host->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);

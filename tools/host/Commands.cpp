@@ -343,8 +343,59 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     return outputLevels.finite ? 0 : 1;
 }
 
-int state (HostedPlugin& plugin, std::ostream& out)
+// Every parameter's host value finite and inside its range; the ids of any that are not.
+juce::StringArray parametersOutOfRange (HostedPlugin& plugin)
 {
+    juce::StringArray bad;
+
+    for (const auto& p : plugin.parameters())
+    {
+        const auto value = plugin.hostValue (p.id);
+
+        if (! value.has_value() || ! std::isfinite (*value) || *value < 0.0 || *value > 1.0)
+            bad.add (p.id);
+    }
+
+    return bad;
+}
+
+// Hands the plug-in the bytes of a file as its own state, as a host restoring a project
+// does, then checks what a host would rely on afterwards.
+int loadState (HostedPlugin& plugin, const juce::String& path, std::ostream& out)
+{
+    const auto bytes = readStateFile (path);
+    const auto taken = plugin.setPluginState (bytes);
+    const auto bad = parametersOutOfRange (plugin);
+
+    const auto first = plugin.getPluginState();
+
+    if (! first.has_value() || first->isEmpty())
+        fail ("the plug-in gave no state after loading " + path);
+
+    if (! plugin.setPluginState (*first))
+        fail ("the plug-in refused its own state after loading " + path);
+
+    const auto second = plugin.getPluginState();
+    const auto identical = second.has_value() && *first == *second;
+
+    out << plugin.format() << " state " << path << ": " << bytes.getSize() << " bytes "
+        << (plugin.format() == "CLAP" ? (taken ? "accepted" : "refused") : "handed over") << "; "
+        << (bad.isEmpty() ? juce::String ("every parameter finite and in range")
+                          : "OUT OF RANGE: " + bad.joinIntoString (", "))
+        << "; saved " << first->getSize() << " bytes, " << (identical ? "byte-identical" : "DIFFERENT")
+        << " after loading them back\n";
+
+    return bad.isEmpty() && identical ? 0 : 1;
+}
+
+int state (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
+{
+    if (args.size() == 2 && args[0] == "--load")
+        return loadState (plugin, args[1], out);
+
+    if (! args.isEmpty())
+        fail ("state takes no options but --load FILE");
+
     const auto first = plugin.getState();
 
     if (! first.has_value() || first->isEmpty())
@@ -530,7 +581,7 @@ juce::String usage()
     return "usage: solvane-host info PLUGIN\n"
            "       solvane-host render PLUGIN IN.wav OUT.wav [--set id=value ...] [--state FILE] [--rate R] [--block N]\n"
            "                    [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE ...] [--show id ...] [--save-state FILE]\n"
-           "       solvane-host state PLUGIN\n"
+           "       solvane-host state PLUGIN [--load FILE]\n"
            "       solvane-host gui PLUGIN --screenshot OUT.png [--run \"PROGRAM ARGS\" ...] [--after OUT.png]\n"
            "                    [--show id ...] [--idle-cpu SECONDS] [--scale S]\n"
            "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"
@@ -563,7 +614,7 @@ int runCommand (const juce::StringArray& arguments, std::ostream& out, std::ostr
             return render (*plugin, rest, out);
 
         if (command == "state")
-            return rest.isEmpty() ? state (*plugin, out) : (fail ("state takes no options"), 2);
+            return state (*plugin, rest, out);
 
         return gui (*plugin, rest, out);
     }

@@ -50,6 +50,17 @@ public:
     virtual std::optional<juce::MemoryBlock> getState() = 0;
     virtual bool setState (const juce::MemoryBlock& state) = 0;
 
+    // The state as the plug-in itself writes it (for SOLVANE.vst3 the component's part of
+    // a VST3 host's state, for SOLVANE.clap the stream), and any bytes handed to it as
+    // such. For VST3 the host cannot tell whether the plug-in took them.
+    virtual std::optional<juce::MemoryBlock> getPluginState() = 0;
+    virtual bool setPluginState (const juce::MemoryBlock& state) = 0;
+
+    // A parameter's value as the host sees it, scaled to 0..1 over the format's own range
+    // (VST3: normalised; CLAP: plain from minimum to maximum), and a host setting it so.
+    virtual std::optional<double> hostValue (const juce::String& id) = 0;
+    virtual bool setHostValue (const juce::String& id, double value) = 0;
+
     // The editor embedded in the given top-level window's content; returns its size.
     virtual std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) = 0;
     virtual void closeEditor() = 0;

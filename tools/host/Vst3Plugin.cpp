@@ -94,10 +94,6 @@ public:
         instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
         instance->prepareToPlay (sampleRate, blockSize);
         prepared = true;
-
-        // JUCE's VST3 client reports the prepared latency through an asynchronous restart
-        // of the component; a host hears of it once its message loop has run.
-        pump (100);
         return true;
     }
 
@@ -144,6 +140,51 @@ public:
             return false;
 
         instance->setStateInformation (state.getData(), (int) state.getSize());
+        return true;
+    }
+
+    std::optional<juce::MemoryBlock> getPluginState() override
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        const auto* component = xml != nullptr ? xml->getChildByName ("IComponent") : nullptr;
+
+        if (component == nullptr)
+            return std::nullopt;
+
+        juce::MemoryBlock bytes;
+        bytes.fromBase64Encoding (component->getAllSubText());
+        return bytes;
+    }
+
+    bool setPluginState (const juce::MemoryBlock& bytes) override
+    {
+        // A VST3 host's state as JUCE's hosting writes it, with only the component's part.
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (bytes.toBase64Encoding());
+        juce::MemoryBlock wrapped;
+        juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+        instance->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+        return true;
+    }
+
+    std::optional<double> hostValue (const juce::String& id) override
+    {
+        if (auto* p = byId[id])
+            return (double) p->getValue();
+
+        return std::nullopt;
+    }
+
+    bool setHostValue (const juce::String& id, double value) override
+    {
+        auto* p = byId[id];
+
+        if (p == nullptr)
+            return false;
+
+        p->setValue ((float) value);
         return true;
     }
 
