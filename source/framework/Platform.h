@@ -165,7 +165,6 @@ private:
 
     // State (PlatformState.cpp)
     void applyRestoredValues (const std::vector<float>& targets);
-    void handTreeToStore (juce::ValueTree tree);
     void completeRestore (const PendingRestore& restore);
     void finishRestoreOnMessageThread();
 

@@ -138,10 +138,8 @@ bool Platform::setState (const void* data, int sizeInBytes)
     if (const auto scale = narrowToFloat (readNumber (parsed[uiSizeKey].toString())); scale > 0.0f)
         setUiScale (scale);
 
-    // The tree the store gets: the store's own type whatever the letter case of the root,
-    // the first "MIDI" child taken out for MIDI learn, and of several "PARAM" children with
-    // one known id only the first, the one every step below reads (the store would apply
-    // them all, the last winning).
+    // The restored tree: the first "MIDI" child taken out for MIDI learn, and of several
+    // "PARAM" children with one known id only the first, the one every step below reads.
     std::set<juce::String> known, seen;
 
     for (auto* parameter : rangedParameters)
@@ -175,9 +173,9 @@ bool Platform::setState (const void* data, int sizeInBytes)
     for (const auto& key : { stateVersionKey, presetNameKey, presetBankKey, uiSizeKey })
         tree.removeProperty (key, nullptr);
 
-    // Each value the store will read is a finite number inside its range, and in a text any
-    // reader reads alike; a missing or unusable value means the default. Every parameter
-    // gets a target, the one the store would give it.
+    // Each value kept is a finite number inside its range, in a text any reader reads
+    // alike; a parameter the state does not mention, or not with a usable value, goes to
+    // its default, as JUCE's store would set it.
     std::vector<float> targets;
     targets.reserve ((size_t) rangedParameters.size());
 
@@ -185,8 +183,6 @@ bool Platform::setState (const void* data, int sizeInBytes)
     {
         auto child = firstParamChild (tree, parameter->getParameterID());
 
-        // The store sets a parameter the state does not mention, or mentions without a
-        // value, to its default.
         if (! child.isValid() || ! child.hasProperty (valueKey))
         {
             targets.push_back (parameter->getDefaultValue());
@@ -224,17 +220,18 @@ bool Platform::setState (const void* data, int sizeInBytes)
         deferred.clear();
         slots[0] = {};
         slots[1] = {};
-        lastRestored = tree.createCopy();
+        lastRestored = tree;
         pendingRestore.reset();
 
         if (! onMessageThread)
-            pendingRestore.reset (new PendingRestore { tree, targets, restoredIdentity, writersRunning > 0 });
+            pendingRestore.reset (new PendingRestore { targets, restoredIdentity, writersRunning > 0 });
     }
 
+    // The parameters take the values themselves; the store's tree is never replaced but
+    // flushed (below, or by the message thread later). JUCE's replaceState would set
+    // parameters while holding the store's lock, to values another thread may have changed
+    // in the meantime.
     applyRestoredValues (targets);
-
-    if (onMessageThread)
-        runAsWriter ([&] { handTreeToStore (tree); });
 
     {
         const juce::ScopedLock sl (lock);
@@ -265,27 +262,6 @@ void Platform::applyRestoredValues (const std::vector<float>& targets)
         if (std::abs (target - parameter->getValue()) > sameValue)
             parameter->setValueNotifyingHost (target);
     }
-}
-
-void Platform::handTreeToStore (juce::ValueTree tree)
-{
-    // The tree carries each value exactly as the store already holds it (host changes made
-    // since a restore on another thread stay), so replacing the state moves no parameter.
-    for (auto* parameter : rangedParameters)
-    {
-        const auto id = parameter->getParameterID();
-        auto* stored = parameters.getRawParameterValue (id);
-        const auto normalised = parameter->getValue();
-
-        // A host value the store has not heard of yet (set on the audio thread, say).
-        if (stored->load() != parameter->convertFrom0to1 (normalised))
-            parameter->sendValueChangedMessageToListeners (normalised);
-
-        if (auto child = firstParamChild (tree, id); child.isValid())
-            child.setProperty (valueKey, (double) stored->load(), nullptr);
-    }
-
-    parameters.replaceState (tree);
 }
 
 void Platform::finishRestoreOnMessageThread()
@@ -323,7 +299,6 @@ void Platform::completeRestore (const PendingRestore& restore)
         identityBroadcaster.sendChangeMessage();
     }
 
-    handTreeToStore (restore.tree);
     finishRestoreOnMessageThread();
 }
 } // namespace vandrel

@@ -80,10 +80,7 @@ void Platform::closeTransaction()
     if (! isMessageThread())
         return;
 
-    // The flush records every changed value in the transaction that is still open. JUCE
-    // calls gesture callbacks holding the parameter's listener lock, and the store sets
-    // parameters holding its own lock; both only ever happen on the message thread here,
-    // so the two locks taken in both orders cannot deadlock.
+    // The flush records every changed value in the transaction that is still open.
     parameters.copyState();
     undoManager.beginNewTransaction();
 }

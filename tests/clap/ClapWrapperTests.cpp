@@ -5,6 +5,7 @@
 #include "clap/ClapPlugin.h"
 #include "clap/ParamIds.h"
 #include "editor/PanelOnlyEditor.h"
+#include "processor/SolvaneProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -409,6 +410,68 @@ TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
         locks += counter.locks();
     }
 
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+}
+
+TEST_F (ClapWrapper, SwitchFadesAndStateLoadsKeepTheAudioThreadFreeOfLocksAndAllocations)
+{
+    activate (512);
+    auto& platform = dynamic_cast<SolvaneProcessor&> (*processor).platform;
+    juce::AudioBuffer<float> buffer (2, 512);
+    long allocations = 0, locks = 0;
+    int switches = 0;
+
+    const auto block = [&] (bool counted)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (channel, i, 0.3f * std::sin (0.05f * (float) i));
+
+        EventList events;
+        events.seal();
+
+        // The host's own list takes the preset's values as they go out; its room is made
+        // here, off the count.
+        OutputList out;
+        out.events.reserve (1024);
+        const RealtimeCounter counter;
+        ASSERT_EQ (process (buffer, events, out), CLAP_PROCESS_CONTINUE);
+
+        if (counted)
+        {
+            allocations += counter.allocations();
+            locks += counter.locks();
+        }
+    };
+
+    block (false);
+
+    // Preset switches while audio runs (fade out, hold, fade in) and state loads between
+    // blocks, the main thread's part done between the blocks.
+    const auto saved = [&]
+    {
+        juce::MemoryBlock blob;
+        platform.getState (blob);
+        return blob;
+    }();
+
+    for (const auto* name : { "Vocal Glow", "Kick Thump", "Fuzz Box" })
+    {
+        platform.loadFactoryPreset (name);
+        switches += platform.isSwitchPending() ? 1 : 0;
+
+        for (int i = 0; i < 8; ++i)
+        {
+            block (true);
+            platform.timerCallback();
+        }
+
+        ASSERT_TRUE (platform.setState (saved.getData(), (int) saved.getSize()));
+        block (true);
+    }
+
+    EXPECT_EQ (switches, 3);
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (locks, 0);
 }

@@ -94,7 +94,7 @@ TEST_P (DeliverableState, CorruptStatesNeverCrashAndLeaveEveryParameterSane)
 
     const auto valid = plugin->getPluginState();
     ASSERT_TRUE (valid.has_value());
-    int failures = 0;
+    int failingCases = 0;
 
     // The blob SOLVANE writes is the start of what the VST3 component saves (JUCE's client
     // adds its own bypass record behind it): the cases are built from the blob alone.
@@ -103,6 +103,7 @@ TEST_P (DeliverableState, CorruptStatesNeverCrashAndLeaveEveryParameterSane)
 
     for (const auto& c : corruptStateCases (blob, 2000))
     {
+        const auto partsBefore = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         const auto taken = plugin->setPluginState (c.data);
         const auto sane = everyHostValueSane();
 
@@ -126,11 +127,14 @@ TEST_P (DeliverableState, CorruptStatesNeverCrashAndLeaveEveryParameterSane)
         {
             // Taken: the first save normalises, then it is stable.
             ASSERT_TRUE (plugin->setPluginState (*now));
-            EXPECT_TRUE (plugin->getPluginState() == now) << c.name;
+            const auto again = plugin->getPluginState();
+            EXPECT_TRUE (again == now) << c.name << "\n" << textOfState (*now) << "\n" << textOfState (*again);
             plugin->setPluginState (*valid);
         }
 
-        if (HasFailure() && ++failures > 20)
+        const auto partsAfter = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+
+        if (partsAfter > partsBefore && ++failingCases > 20)
             FAIL() << "stopping after 20 failing cases";
     }
 }

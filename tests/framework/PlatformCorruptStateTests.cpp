@@ -37,10 +37,11 @@ TEST_F (PlatformFixture, CorruptStatesNeverCrashAndLeaveEveryParameterSane)
     platform().setIdentity ({ "Before", 1, 0 }, false);
 
     const auto valid = state();
-    int accepted = 0, failures = 0;
+    int accepted = 0, failingCases = 0;
 
     for (const auto& c : corruptStateCases (valid))
     {
+        const auto partsBefore = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         const auto taken = platform().setState (c.data.getData(), (int) c.data.getSize());
         const auto sane = everyParameterSane (*processor);
 
@@ -68,7 +69,9 @@ TEST_F (PlatformFixture, CorruptStatesNeverCrashAndLeaveEveryParameterSane)
             restore (valid);
         }
 
-        if (HasFailure() && ++failures > 20)
+        const auto partsAfter = testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+
+        if (partsAfter > partsBefore && ++failingCases > 20)
             FAIL() << "stopping after 20 failing cases";
     }
 
