@@ -7,6 +7,15 @@
 
 #include <pthread.h>
 
+// A sanitizer interposes the very functions counted here, so in its builds nothing is
+// counted (the counters read 0); its own test lanes do not rely on them.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+ #define SOLVANE_COUNT_REALTIME_CALLS 0
+#else
+ #define SOLVANE_COUNT_REALTIME_CALLS 1
+#endif
+
+#if SOLVANE_COUNT_REALTIME_CALLS
 // glibc's own allocator entry points: the replacements below count, then forward here.
 extern "C"
 {
@@ -24,6 +33,7 @@ int glibcMutexTrylock (pthread_mutex_t* mutex);
 
 __asm__ (".symver glibcMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 __asm__ (".symver glibcMutexTrylock, __pthread_mutex_trylock@GLIBC_2.2.5");
+#endif
 
 namespace
 {
@@ -32,6 +42,7 @@ thread_local long allocationsOnThisThread = 0;
 thread_local long locksOnThisThread = 0;
 thread_local int armedCounters = 0;
 
+#if SOLVANE_COUNT_REALTIME_CALLS
 void noteAllocation() noexcept
 {
     if (armedCounters > 0)
@@ -61,8 +72,10 @@ void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
 
     throw std::bad_alloc();
 }
+#endif
 } // namespace
 
+#if SOLVANE_COUNT_REALTIME_CALLS
 extern "C"
 {
 void* malloc (std::size_t size)
@@ -147,6 +160,7 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
 
 namespace solvane::test
 {

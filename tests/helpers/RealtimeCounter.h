@@ -8,6 +8,7 @@
 //
 // A test program gets this by adding tests/helpers/RealtimeCounter.cpp to its sources;
 // that file replaces the global allocation and locking functions for the whole program.
+// A sanitizer build (thread, address) replaces them itself; there nothing is counted.
 namespace solvane::test
 {
 class RealtimeCounter
