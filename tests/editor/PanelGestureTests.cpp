@@ -84,11 +84,31 @@ TEST_P (PanelGestureTable, OneGestureChangesOnlyItsParameter)
 INSTANTIATE_TEST_SUITE_P (Table, PanelGestureTable, ::testing::Range ((size_t) 0, std::size (gestureCases)),
                           [] (const auto& info) { return "case" + std::to_string (info.param); });
 
-TEST_F (PanelFixture, GainDraggedUpHundredPixelsReadsFortyFiveDecibels)
+TEST_F (PanelFixture, GainDraggedUpHundredPixelsIsOneUndoStep)
 {
     EXPECT_EQ (text ("gain"), "20 dB");
+    EXPECT_FALSE (processor.platform.canUndo());
+
     press (control ("gain"), left(), -100);
+    runMessageLoop();
     EXPECT_EQ (text ("gain"), "45 dB");
+
+    // The drag passed through every step from 20 to 45 dB; one undo takes it all back.
+    ASSERT_TRUE (processor.platform.canUndo());
+    processor.platform.undo();
+    runMessageLoop();
+    EXPECT_EQ (text ("gain"), "20 dB");
+    EXPECT_FALSE (processor.platform.canUndo());
+
+    // A wheel step and a lamp click are one step each.
+    wheel (control ("hpf"), 0.2f);
+    press (control ("pad"));
+    runMessageLoop();
+    processor.platform.undo();
+    EXPECT_LT (parameter ("pad").getValue(), 0.5f);
+    EXPECT_EQ (text ("hpf"), parameter ("hpf").getText (parameter ("hpf").convertTo0to1 (1.0f), 64));
+    processor.platform.undo();
+    EXPECT_EQ (parameter ("hpf").getValue(), 0.0f);
 }
 
 TEST_F (PanelFixture, RightClickOnAnyControlOnlyAsksForItsMenu)
