@@ -1,66 +1,14 @@
 // The test host program itself, run as a user runs it.
-#include <gtest/gtest.h>
+#include "HostProgramFixture.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
 namespace solvane::test
 {
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-Run runHost (juce::StringArray arguments, bool onOwnDisplay = false)
-{
-    arguments.insert (0, SOLVANE_HOST_PATH);
-
-    if (onOwnDisplay)
-    {
-        juce::StringArray onDisplay { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24" };
-        onDisplay.addArray (arguments);
-        arguments = onDisplay;
-    }
-
-    juce::ChildProcess process;
-
-    if (! process.start (arguments))
-        return {};
-
-    Run run;
-    run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    run.exitCode = (int) process.getExitCode();
-    return run;
-}
-
-// Each test has a folder of its own: CTest runs them in parallel processes.
-juce::File scratchFolder;
-
-juce::File scratch (const juce::String& name)
-{
-    return name.isEmpty() ? scratchFolder : scratchFolder.getChildFile (name);
-}
-
-class HostProgram : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        scratchFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("solvane-host-tests", {}, false);
-        ASSERT_TRUE (scratchFolder.createDirectory());
-        tone = scratch ("tone.wav");
-        ASSERT_EQ (runHost ({ "tone", tone.getFullPathName(), "--seconds", "0.5" }).exitCode, 0);
-    }
-
-    void TearDown() override { scratch ({}).deleteRecursively(); }
-
-    juce::File tone;
-};
+using HostProgram = HostProgramFixture;
 
 TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
 {
