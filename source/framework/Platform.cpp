@@ -34,7 +34,8 @@ bool Platform::Identity::operator== (const Identity& other) const noexcept
 
 Platform::Platform (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& store,
                     juce::UndoManager& undo)
-    : processor (owner),
+    : midiLearn (owner),
+      processor (owner),
       parameters (store),
       undoManager (undo),
       stateType (store.state.getType()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MidiLearn.h"
 #include "PresetFiles.h"
 #include "SwapFade.h"
 
@@ -79,6 +80,10 @@ public:
     // Tells listeners (the editor) of every identity change and every change of the user
     // preset store made through the Platform. Messages are asynchronous and coalesced.
     juce::ChangeBroadcaster identityBroadcaster;
+
+    // Learned MIDI controllers: captured at the start of every audio block, applied by the
+    // timer, saved as the host state's "MIDI" child. The editor arms, forgets and listens.
+    MidiLearn midiLearn;
 
     //==============================================================================
     // Identity (any thread)

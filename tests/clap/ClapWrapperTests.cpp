@@ -378,6 +378,7 @@ TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
 {
     activate (512);
     juce::AudioBuffer<float> buffer (2, 512);
+    auto& midiLearn = dynamic_cast<SolvaneProcessor&> (*processor).platform.midiLearn;
 
     long allocations = 0, locks = 0;
 
@@ -404,6 +405,10 @@ TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
             continue;
         }
 
+        // MIDI learn armed on every other block, so the learning path runs as well.
+        if (block % 2 == 0)
+            midiLearn.armLearn (block % 4 == 0 ? "mix" : "drift");
+
         const RealtimeCounter counter;
         ASSERT_EQ (process (buffer, events, out), CLAP_PROCESS_CONTINUE);
         allocations += counter.allocations();
@@ -412,6 +417,7 @@ TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
 
     EXPECT_EQ (allocations, 0);
     EXPECT_EQ (locks, 0);
+    EXPECT_NE (midiLearn.ccForParameter ("mix"), -1) << "the controllers reached MIDI learn";
 }
 
 TEST_F (ClapWrapper, SwitchFadesAndStateLoadsKeepTheAudioThreadFreeOfLocksAndAllocations)
