@@ -36,8 +36,9 @@ bool isPresetStepName (const juce::String& transactionName);
 //
 // One file per job: Platform.cpp (life, identity, threads), PlatformState.cpp (host state),
 // PlatformSwitching.cpp (deferred changes, fade hand-shake, timer), PlatformUndo.cpp,
-// PlatformPresets.cpp, PlatformSlots.cpp, PlatformPrograms.cpp and PlatformMidi.cpp (the
-// MIDI-learn seams).
+// PlatformPresets.cpp (loading and stepping), PlatformPresetStore.cpp (save, rename,
+// delete), PlatformSlots.cpp, PlatformPrograms.cpp and PlatformMidi.cpp (the MIDI-learn
+// seams).
 class Platform : public juce::AudioProcessorListener,
                  public juce::Timer,
                  public juce::AsyncUpdater
@@ -144,12 +145,26 @@ public:
     bool loadProgram (int factoryIndex, bool pushToRecent);
     bool loadInit();
     bool loadFactoryPreset (const juce::String& name);
+    bool loadUserPreset (const juce::String& name);
+    bool loadFromFile (const juce::File& file);
+    void step (int direction);
+    std::optional<Target> stepTarget (int direction);
 
     // A/B slots (message thread; copyLabel on any thread)
     void selectSlot (int slot);
     void copySlotToOther();
     juce::String copyLabel() const;
     Slot captureSlot() const;
+
+    // The user preset store (message thread). savePreset gives 0 saved, 1 name exists,
+    // 2 bad name, 3 failed.
+    PresetData captureCurrent() const;
+    int savePreset (const juce::String& name, const PresetMeta& meta, bool overwrite);
+    int saveCurrentUserPreset();
+    bool saveToFile (const juce::File& file);
+    bool renamePreset (const juce::String& oldName, const juce::String& newName);
+    bool deletePreset (const juce::String& name);
+    bool editPresetMeta (const juce::String& name, const PresetMeta& meta);
 
     //==============================================================================
     // Host programs (any thread). A change on any thread but the message thread is only

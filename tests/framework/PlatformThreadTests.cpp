@@ -124,6 +124,10 @@ TEST_F (PlatformFixture, AudioKeepsRunningCleanWhileEverythingElseHappensOnOther
                 for (int channel = 0; channel < 2; ++channel)
                     buffer.setSample (channel, i, 0.25f * (float) std::sin (0.0288 * (double) position));
 
+            // Now and then the host changes the program from here, as some do.
+            if (position % (blockSize * 64) == 0)
+                processor->setCurrentProgram ((int) ((position / blockSize) % 19));
+
             processor->processBlock (buffer, midi);
 
             for (int channel = 0; channel < 2; ++channel)
@@ -149,20 +153,23 @@ TEST_F (PlatformFixture, AudioKeepsRunningCleanWhileEverythingElseHappensOnOther
         }
     });
 
-    // The message thread: switches, undo and redo, slots, restores, the timer.
+    // The message thread: preset loads and steps, undo and redo, slots, restores, the timer.
     std::mt19937 random (7u);
     const juce::StringArray presets { "Vocal Glow", "Kick Thump", "Fuzz Box", "Init", "Bass DI Iron" };
     const auto until = juce::Time::getMillisecondCounterHiRes() + 1500.0;
 
     while (juce::Time::getMillisecondCounterHiRes() < until)
     {
-        switch (random() % 6)
+        switch (random() % 9)
         {
             case 0: platform().loadFactoryPreset (presets[(int) (random() % (unsigned) presets.size())]); break;
             case 1: platform().undo(); break;
             case 2: platform().redo(); break;
             case 3: platform().selectSlot ((int) (random() % 2)); break;
             case 4: restore (saved); break;
+            case 5: platform().step (random() % 2 == 0 ? 1 : -1); break;
+            case 6: platform().copySlotToOther(); break;
+            case 7: platform().loadInit(); break;
             default: turn ("trim", (float) (random() % 20) - 10.0f); break;
         }
 
