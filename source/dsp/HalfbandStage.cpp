@@ -127,25 +127,38 @@ void HalfbandStage::Polyphase::build (const std::vector<float>& taps, float gain
     centreDelay = (n - 3) / 4;
 }
 
-void HalfbandStage::Line::prepare (int halfLength, int block)
+void HalfbandStage::Line::prepare (int halfLength, int largestBlock)
 {
+    // Room for the history and at least 1024 more samples, so that host blocks of a few
+    // samples move the history back only now and then.
+    constexpr int room = 1024;
     half = std::max (1, halfLength);
-    capacity = half - 1 + std::max (1, block);
+    block = std::max (1, largestBlock);
+    capacity = half - 1 + block + std::max (block, room);
     ascending.assign ((size_t) capacity, 0.0f);
     descending.assign ((size_t) capacity, 0.0f);
+    start = 0;
 }
 
 void HalfbandStage::Line::reset() noexcept
 {
     std::fill (ascending.begin(), ascending.end(), 0.0f);
     std::fill (descending.begin(), descending.end(), 0.0f);
+    start = 0;
 }
 
 void HalfbandStage::Line::advance (int count) noexcept
 {
-    const auto keep = (size_t) (half - 1);
-    std::copy (ascending.begin() + count, ascending.begin() + count + (std::ptrdiff_t) keep, ascending.begin());
-    std::copy_backward (descending.end() - count - (std::ptrdiff_t) keep, descending.end() - count, descending.end());
+    start += count;
+
+    if (start + half - 1 + block <= capacity)
+        return;
+
+    // The next block would not fit: the history moves back to the start.
+    const auto keep = (std::ptrdiff_t) (half - 1);
+    std::copy (ascending.begin() + start, ascending.begin() + start + keep, ascending.begin());
+    std::copy_backward (descending.end() - start - keep, descending.end() - start, descending.end());
+    start = 0;
 }
 
 void HalfbandStage::prepare (int index, int inputBlock)
@@ -204,7 +217,7 @@ void HalfbandStage::upsample (const float* left, const float* right, int count) 
         for (int m = 0; m < count; ++m)
             line.put (m, in[m]);
 
-        const auto* a = line.ascending.data();
+        const auto* a = line.oldestFirst (0);
         const auto centreOffset = up.half - 1 - up.centreDelay;
         int m = 0;
 
@@ -255,7 +268,7 @@ void HalfbandStage::downsample (float* left, float* right, int count) noexcept
             odd[oddLength + m] = in[2 * m + 1];
         }
 
-        const auto* a = line.ascending.data();
+        const auto* a = line.oldestFirst (0);
         int m = 0;
 
        #if SOLVANE_HALFBAND_SSE

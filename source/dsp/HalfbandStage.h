@@ -53,29 +53,34 @@ private:
         void build (const std::vector<float>& taps, float gain);
     };
 
-    // The input of one block after the last `half` - 1 samples of the one before, kept
+    // The input of one block after the last `half` - 1 samples of the ones before, kept
     // twice: ascending in time, and descending, so that both members of every symmetric
     // tap pair are read from contiguous memory in the same order for any output sample.
+    // Blocks follow one another along the buffer; only when it is full do the last
+    // `half` - 1 samples move back to its start, so small blocks copy next to nothing.
     struct Line
     {
         std::vector<float> ascending;
         std::vector<float> descending;
         int half = 1;
-        int capacity = 1; // half - 1 + the largest block
+        int block = 1;    // the largest block
+        int capacity = 1; // half - 1 + block + room for more blocks
+        int start = 0;    // where this block's window of output sample 0 begins
 
-        void prepare (int halfLength, int block);
+        void prepare (int halfLength, int largestBlock);
         void reset() noexcept;
         void put (int m, float x) noexcept
         {
-            ascending[(std::size_t) (half - 1 + m)] = x;
-            descending[(std::size_t) (capacity - half - m)] = x;
+            const auto j = start + half - 1 + m;
+            ascending[(std::size_t) j] = x;
+            descending[(std::size_t) (capacity - 1 - j)] = x;
         }
 
         // The window of output sample m, oldest first and newest first.
-        const float* oldestFirst (int m) const noexcept { return ascending.data() + m; }
-        const float* newestFirst (int m) const noexcept { return descending.data() + (capacity - half - m); }
+        const float* oldestFirst (int m) const noexcept { return ascending.data() + start + m; }
+        const float* newestFirst (int m) const noexcept { return descending.data() + (capacity - half - start - m); }
 
-        // Keeps the last half - 1 samples of a block of `count` as the next one's history.
+        // Moves on past a block of `count`.
         void advance (int count) noexcept;
     };
 

@@ -250,10 +250,13 @@ float SaturatorStage::processSample (int channel, float x) noexcept
 
 void SaturatorStage::processBlock (float* left, float* right, int count) noexcept
 {
-    // The engine's chunks are almost always whole: with the length known when compiling,
-    // the short loops below need no set-up for odd lengths.
+    // The engine's chunks are almost always whole (or, for one-sample host blocks at 4x,
+    // four long): with the length known when compiling, the short loops below need no
+    // set-up for odd lengths.
     if (count == chunkLength)
         curves<chunkLength> (left, right, count);
+    else if (count == 4)
+        curves<4> (left, right, count);
     else
         curves<0> (left, right, std::min (count, maxBlock));
 }

@@ -28,12 +28,12 @@ inline float rightOf (__m128 v) noexcept
 }
 
 // One biquad section on both channels; it works on copies of the states, which store()
-// hands back.
+// hands back. Nothing is set before load(), so a chain of them costs nothing to make.
 struct Section
 {
     __m128 b0, b1, b2, a1, a2, s1, s2;
-    BiquadState* left = nullptr;
-    BiquadState* right = nullptr;
+    BiquadState* left;
+    BiquadState* right;
 
     void load (const BiquadCoeffs& c, BiquadState& l, BiquadState& r) noexcept
     {
