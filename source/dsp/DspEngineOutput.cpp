@@ -1,6 +1,7 @@
 #include "DspEngine.h"
 
 #include "EngineMath.h"
+#include "SimdDispatch.h"
 #include "SoftClipper.h"
 #include "StereoPair.h"
 
@@ -49,7 +50,7 @@ float DspEngine::noiseSample (int channel, float hum) noexcept
     return (voiceNoiseLevels[voice] * noiseLevel * lowpass + voiceHumLevels[voice] * humLevel * hum) * params.noise;
 }
 
-void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noexcept
+SOLVANE_ALSO_FOR_AVX void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noexcept
 {
     using namespace stereo_pair;
 
@@ -119,7 +120,7 @@ void DspEngine::outputLoop (float* left, float* right, int n, int ringStart) noe
     const auto plain = ! gliding && post.count == 0 && ! eqRinging && ! noiseOn && params.stereoMode == 0
                        && ! params.delta && mix.current >= 1.0f && bypassMix.current <= 0.0f;
 
-    auto run = [&] (auto everything)
+    auto run = [&] (auto everything) __attribute__ ((always_inline))
     {
     constexpr bool full = decltype (everything)::value;
 

@@ -1,4 +1,5 @@
 #include "DspEngine.h"
+#include "SimdDispatch.h"
 
 #include "EngineMath.h"
 #include "StereoPair.h"
@@ -92,7 +93,7 @@ void DspEngine::inputLoop (const float* left, const float* right, int n) noexcep
     }
 }
 
-void DspEngine::inputStretch (const float* left, const float* right, int start, int length) noexcept
+SOLVANE_ALSO_FOR_AVX void DspEngine::inputStretch (const float* left, const float* right, int start, int length) noexcept
 {
     using namespace stereo_pair;
 
@@ -136,7 +137,7 @@ void DspEngine::inputStretch (const float* left, const float* right, int start, 
     // a loop without them.
     const auto plain = filters.count == 0 && ! eqRinging && ! learnActive && ! drive.isGliding();
 
-    auto run = [&] (auto everything)
+    auto run = [&] (auto everything) __attribute__ ((always_inline))
     {
         constexpr bool full = decltype (everything)::value;
 

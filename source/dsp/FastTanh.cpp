@@ -1,4 +1,5 @@
 #include "FastTanh.h"
+#include "SimdDispatch.h"
 
 #include <emmintrin.h>
 
@@ -64,7 +65,7 @@ inline __m128 tanh4 (__m128 x) noexcept
 }
 } // namespace
 
-void tanhBlock (const float* in, float* out, int count) noexcept
+SOLVANE_ALSO_FOR_AVX void tanhBlock (const float* in, float* out, int count) noexcept
 {
     auto i = 0;
 

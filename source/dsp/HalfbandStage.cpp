@@ -1,4 +1,5 @@
 #include "HalfbandStage.h"
+#include "SimdDispatch.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -54,7 +55,7 @@ float pairedDot (const float* taps, const float* a, const float* b, int count) n
 // (two accumulators of four lanes, then the lanes pairwise), so the results are the same
 // to the bit; the output j reads a from newest - j and b from oldest + j. Four at a time
 // share the loop and finish with one transpose instead of four horizontal sums.
-__m128 fourPairedDots (const float* taps, const float* newest, const float* oldest, int count) noexcept
+SOLVANE_ALSO_FOR_AVX __m128 fourPairedDots (const float* taps, const float* newest, const float* oldest, int count) noexcept
 {
     __m128 acc0[4], acc1[4];
 
@@ -202,7 +203,7 @@ void HalfbandStage::reset() noexcept
     }
 }
 
-void HalfbandStage::upsample (const float* left, const float* right, int count) noexcept
+SOLVANE_ALSO_FOR_AVX void HalfbandStage::upsample (const float* left, const float* right, int count) noexcept
 {
     const float* inputs[numChannels] = { left, right };
     const auto* taps = up.restTaps.data();
@@ -247,7 +248,7 @@ void HalfbandStage::upsample (const float* left, const float* right, int count) 
     }
 }
 
-void HalfbandStage::downsample (float* left, float* right, int count) noexcept
+SOLVANE_ALSO_FOR_AVX void HalfbandStage::downsample (float* left, float* right, int count) noexcept
 {
     float* outputs[numChannels] = { left, right };
     const auto* taps = down.restTaps.data();

@@ -1,4 +1,5 @@
 #include "SaturatorStage.h"
+#include "SimdDispatch.h"
 
 #include "Drift.h"
 #include "FastTanh.h"
@@ -248,21 +249,8 @@ float SaturatorStage::processSample (int channel, float x) noexcept
     return voice (ch, (float) (y * settings.levelRef * ch.outTrim));
 }
 
-void SaturatorStage::processBlock (float* left, float* right, int count) noexcept
-{
-    // The engine's chunks are almost always whole (or, for one-sample host blocks at 4x,
-    // four long): with the length known when compiling, the short loops below need no
-    // set-up for odd lengths.
-    if (count == chunkLength)
-        curves<chunkLength> (left, right, count);
-    else if (count == 4)
-        curves<4> (left, right, count);
-    else
-        curves<0> (left, right, std::min (count, maxBlock));
-}
-
 template <int fixedCount>
-void SaturatorStage::curves (float* left, float* right, int count) noexcept
+__attribute__ ((always_inline)) inline void SaturatorStage::curves (float* left, float* right, int count) noexcept
 {
     if constexpr (fixedCount > 0)
         count = fixedCount;
@@ -443,7 +431,20 @@ void SaturatorStage::curves (float* left, float* right, int count) noexcept
     }
 }
 
-void SaturatorStage::voicingBlock (float* left, float* right, int count) noexcept
+SOLVANE_ALSO_FOR_AVX void SaturatorStage::processBlock (float* left, float* right, int count) noexcept
+{
+    // The engine's chunks are almost always whole (or, for one-sample host blocks at 4x,
+    // four long): with the length known when compiling, the short loops below need no
+    // set-up for odd lengths.
+    if (count == chunkLength)
+        curves<chunkLength> (left, right, count);
+    else if (count == 4)
+        curves<4> (left, right, count);
+    else
+        curves<0> (left, right, std::min (count, maxBlock));
+}
+
+SOLVANE_ALSO_FOR_AVX void SaturatorStage::voicingBlock (float* left, float* right, int count) noexcept
 {
     if (count <= 0)
         return;

@@ -1,4 +1,5 @@
 #include "SaturatorStage.h"
+#include "SimdDispatch.h"
 
 #include "PairMath.h"
 #include "StereoPair.h"
@@ -137,7 +138,7 @@ inline double laneOf (__m128d v, int index) noexcept
 }
 } // namespace
 
-void SaturatorStage::processPair (float* left, float* right, int count) noexcept
+SOLVANE_ALSO_FOR_AVX void SaturatorStage::processPair (float* left, float* right, int count) noexcept
 {
     count = std::min (count, maxBlock);
 
