@@ -36,6 +36,20 @@ struct CurvePair
         return _mm_mul_pd (_mm_sub_pd (pair_math::tanh (_mm_add_pd (_mm_mul_pd (k, x), b)), tb), norm);
     }
 
+    // The curve of four pairs at once; `out` may be `x`.
+    void plains (const __m128d* x, __m128d* out) const noexcept
+    {
+        __m128d z[4];
+
+        for (int j = 0; j < 4; ++j)
+            z[j] = _mm_add_pd (_mm_mul_pd (k, x[j]), b);
+
+        pair_math::tanh<4> (z, out);
+
+        for (int j = 0; j < 4; ++j)
+            out[j] = _mm_mul_pd (_mm_sub_pd (out[j], tb), norm);
+    }
+
     // The antiderivative of four pairs, with ln cosh a = |a| + log1p (exp (-2 |a|)) - ln 2.
     void integrals (const __m128d* x, __m128d* out) const noexcept
     {
@@ -69,6 +83,26 @@ void integrate (const CurvePair& curve, const __m128d* x, __m128d* out, int coun
 {
     for (int i = 0; i < count; i += 4)
         curve.integrals (x + i, out + i);
+}
+
+// The statistics' samples (every fourth from `first`) through `plains`, four at a time,
+// into the same places of `out`.
+template <typename Plains>
+void countedPlains (int first, int count, const __m128d* x, __m128d* out, Plains&& plains) noexcept
+{
+    for (int group = first; group < count; group += 16)
+    {
+        __m128d in[4] { _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd(), _mm_setzero_pd() };
+        __m128d result[4];
+
+        for (int j = 0; j < 4 && group + 4 * j < count; ++j)
+            in[j] = x[group + 4 * j];
+
+        plains (in, result);
+
+        for (int j = 0; j < 4 && group + 4 * j < count; ++j)
+            out[group + 4 * j] = result[j];
+    }
 }
 
 // tanh of a whole chunk, likewise.
@@ -173,6 +207,7 @@ SOLVANE_ALSO_FOR_AVX void SaturatorStage::processPair (float* left, float* right
     alignas (16) __m128d integral[chunkRoom];
     alignas (16) __m128d y[chunkRoom];
     alignas (16) __m128d aux[chunkRoom]; // TUBE: the sag; IRON: the low-frequency state
+    alignas (16) __m128d plain[chunkRoom]; // the curves without anti-aliasing, for the statistics
 
     const auto padded = (count + 3) & ~3;
 
@@ -258,8 +293,10 @@ SOLVANE_ALSO_FOR_AVX void SaturatorStage::processPair (float* left, float* right
             if (sags)
                 integrate (first, arg, integral, count);
 
+            countedPlains (firstCounted, count, arg, plain, [&first] (const __m128d* in, __m128d* out) { first.plains (in, out); });
+
             for (int i = firstCounted; i < count; i += 4)
-                countSample (laneOf (_mm_div_pd (first.plain (arg[i]), aux[i]), 0), laneOf (xn[i], 0));
+                countSample (laneOf (_mm_div_pd (plain[i], aux[i]), 0), laneOf (xn[i], 0));
 
             for (int i = 0; i < count; ++i)
             {
@@ -303,13 +340,14 @@ SOLVANE_ALSO_FOR_AVX void SaturatorStage::processPair (float* left, float* right
             r.lfState = stereo_pair::rightOf (state);
 
             tanhChunk (arg, integral, count);
+            countedPlains (firstCounted, count, xn, plain, [&first] (const __m128d* in, __m128d* out) { first.plains (in, out); });
 
             for (int i = 0; i < count; ++i)
             {
                 const auto core = _mm_sub_pd (_mm_div_pd (integral[i], drive), aux[i]);
 
                 if (i >= firstCounted && ((i - firstCounted) & 3) == 0)
-                    countSample (laneOf (_mm_add_pd (first.plain (xn[i]), core), 0), laneOf (xn[i], 0));
+                    countSample (laneOf (_mm_add_pd (plain[i], core), 0), laneOf (xn[i], 0));
 
                 emit (i, _mm_add_pd (y[i], core));
             }
@@ -328,15 +366,16 @@ SOLVANE_ALSO_FOR_AVX void SaturatorStage::processPair (float* left, float* right
                     emit (i, y[i]);
             }
 
-            for (int i = firstCounted; i < count; i += 4)
+            countedPlains (firstCounted, count, xn, plain, [&] (const __m128d* in, __m128d* out)
             {
-                auto plain = first.plain (xn[i]);
+                first.plains (in, out);
 
                 if (twoCurves)
-                    plain = second.plain (plain);
+                    second.plains (out, out);
+            });
 
-                countSample (laneOf (plain, 0), laneOf (xn[i], 0));
-            }
+            for (int i = firstCounted; i < count; i += 4)
+                countSample (laneOf (plain[i], 0), laneOf (xn[i], 0));
 
             if (twoCurves)
             {
