@@ -82,17 +82,18 @@ inline __m128d exp (__m128d t) noexcept
 }
 
 // log1p (u) for 0 <= u <= 1, for n pairs at once, as 2 atanh (s): s = u / (2 + u), or,
-// above sqrt 2 - 1, ln 2 + 2 atanh ((u - 1) / (u + 3)), so that |s| <= 0.1716 and eleven
-// terms of the series in s² reach double precision.
+// above sqrt 2 - 1, ln 2 + 2 atanh ((u - 1) / (u + 3)), so that |s| <= 0.1716 and ten
+// terms of the series in s² reach double precision (the next adds less than 3e-17 of the
+// result).
 template <int n>
 inline void log1p (const __m128d* u, __m128d* out) noexcept
 {
     constexpr double ln2 = 0.69314718055994530942;
 
-    // The series in w = s², as Pe (w²) + w Po (w²): 2 / (2k + 1) for the even k = 10 down
-    // to 0 and the odd k = 11 down to 1.
-    constexpr double even[] { 2.0 / 21.0, 2.0 / 17.0, 2.0 / 13.0, 2.0 / 9.0, 2.0 / 5.0, 2.0 };
-    constexpr double odd[] { 2.0 / 23.0, 2.0 / 19.0, 2.0 / 15.0, 2.0 / 11.0, 2.0 / 7.0, 2.0 / 3.0 };
+    // The series in w = s², as Pe (w²) + w Po (w²): 2 / (2k + 1) for the even k = 8 down
+    // to 0 and the odd k = 9 down to 1.
+    constexpr double even[] { 2.0 / 17.0, 2.0 / 13.0, 2.0 / 9.0, 2.0 / 5.0, 2.0 };
+    constexpr double odd[] { 2.0 / 19.0, 2.0 / 15.0, 2.0 / 11.0, 2.0 / 7.0, 2.0 / 3.0 };
 
     __m128d upper[n], s[n], w[n], w2[n], e[n], o[n];
 
@@ -108,7 +109,7 @@ inline void log1p (const __m128d* u, __m128d* out) noexcept
         o[j] = splat (odd[0]);
     }
 
-    for (int k = 1; k < 6; ++k)
+    for (int k = 1; k < 5; ++k)
     {
         for (int j = 0; j < n; ++j)
         {
