@@ -274,33 +274,39 @@ SOLVANE_ALSO_FOR_AVX void SaturatorStage::processPair (float* left, float* right
             // and multiplying and dividing by it changes nothing.
             const auto sags = (_mm_movemask_ps (_mm_cmpgt_ps (highest, _mm_set1_ps (2.0f))) & 3) != 0;
 
-            for (int i = 0; i < padded; ++i)
-            {
-                if (sags && i < count)
-                {
-                    const auto over = _mm_max_ps (_mm_sub_ps (envelopes[i], _mm_set1_ps (2.0f)), _mm_setzero_ps());
-                    aux[i] = _mm_cvtps_pd (_mm_div_ps (_mm_set1_ps (1.0f), _mm_add_ps (_mm_mul_ps (over, _mm_set1_ps (0.04f)),
-                                                                                        _mm_set1_ps (1.0f))));
-                    arg[i] = _mm_mul_pd (aux[i], xn[i]);
-                }
-                else
-                {
-                    aux[i] = splat (1.0);
-                    arg[i] = xn[i];
-                }
-            }
+            // With a sag the curve takes s x the input and its result is divided by s.
+            const __m128d* input = xn;
 
             if (sags)
-                integrate (first, arg, integral, count);
+            {
+                for (int i = 0; i < padded; ++i)
+                {
+                    if (i < count)
+                    {
+                        const auto over = _mm_max_ps (_mm_sub_ps (envelopes[i], _mm_set1_ps (2.0f)), _mm_setzero_ps());
+                        aux[i] = _mm_cvtps_pd (_mm_div_ps (_mm_set1_ps (1.0f),
+                                                           _mm_add_ps (_mm_mul_ps (over, _mm_set1_ps (0.04f)), _mm_set1_ps (1.0f))));
+                    }
+                    else
+                    {
+                        aux[i] = splat (1.0);
+                    }
 
-            countedPlains (firstCounted, count, arg, plain, [&first] (const __m128d* in, __m128d* out) { first.plains (in, out); });
+                    arg[i] = _mm_mul_pd (aux[i], xn[i]);
+                }
+
+                input = arg;
+                integrate (first, arg, integral, count);
+            }
+
+            countedPlains (firstCounted, count, input, plain, [&first] (const __m128d* in, __m128d* out) { first.plains (in, out); });
 
             for (int i = firstCounted; i < count; i += 4)
-                countSample (laneOf (_mm_div_pd (plain[i], aux[i]), 0), laneOf (xn[i], 0));
+                countSample (laneOf (sags ? _mm_div_pd (plain[i], aux[i]) : plain[i], 0), laneOf (xn[i], 0));
 
             for (int i = 0; i < count; ++i)
             {
-                auto value = firstMemory.step (first, arg[i], integral[i]);
+                auto value = firstMemory.step (first, input[i], integral[i]);
 
                 if (sags)
                     value = _mm_div_pd (value, aux[i]);
