@@ -6,7 +6,7 @@
 #include "ParameterLayout.h"
 #include "ParameterTables.h"
 #include "editor/PanelImages.h"
-#include "editor/PanelOnlyEditor.h"
+#include "editor/SolvaneEditor.h"
 #include "online/OnlineJobs.h"
 
 #include <algorithm>
@@ -283,7 +283,7 @@ juce::AudioProcessorParameter* SolvaneProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* SolvaneProcessor::createEditor()
 {
-    return new vandrel::ui::PanelOnlyEditor (*this);
+    return new SolvaneEditor (*this);
 }
 
 bool SolvaneProcessor::hasEditor() const

@@ -4,7 +4,7 @@
 #include "clap/ClapAbi.h"
 #include "clap/ClapPlugin.h"
 #include "clap/ParamIds.h"
-#include "editor/PanelOnlyEditor.h"
+#include "editor/SolvaneEditor.h"
 #include "processor/SolvaneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -501,32 +501,56 @@ TEST_F (ClapWrapper, EditorResizingItselfAsksTheHostButHostSizesAreNotEchoed)
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
 }
 
-TEST_F (ClapWrapper, ThePanelReportsItsSizeAndTheDrawerResizesTheHostWindow)
+// The host learns the editor's size and resize rules (limits and aspect ratio follow the
+// drawer), and each drawer change asks it for the new size once, with no size on the way.
+TEST_F (ClapWrapper, TheEditorReportsItsSizeAndResizeRulesAndTheDrawerResizesTheHostWindow)
 {
     const auto* gui = static_cast<const clap_plugin_gui_t*> (plugin->get_extension (plugin, CLAP_EXT_GUI));
     ASSERT_TRUE (gui->create (plugin, CLAP_WINDOW_API_X11, false));
-    auto* editor = dynamic_cast<vandrel::ui::PanelOnlyEditor*> (processor->getActiveEditor());
+    auto* editor = dynamic_cast<SolvaneEditor*> (processor->getActiveEditor());
     ASSERT_NE (editor, nullptr);
 
     uint32_t width = 0, height = 0;
     ASSERT_TRUE (gui->get_size (plugin, &width, &height));
     EXPECT_EQ (width, 1000u);
-    EXPECT_EQ (height, 320u);
-    EXPECT_FALSE (gui->can_resize (plugin));
+    EXPECT_EQ (height, 360u);
+    EXPECT_TRUE (gui->can_resize (plugin));
+
+    clap_gui_resize_hints_t hints {};
+    ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
+    EXPECT_TRUE (hints.can_resize_horizontally && hints.can_resize_vertically && hints.preserve_aspect_ratio);
+    EXPECT_NEAR ((double) hints.aspect_ratio_width / hints.aspect_ratio_height, 1000.0 / 360.0, 1.0e-4);
+
+    // Sizes the host proposes keep the ratio and the limits of 75 % to 200 %.
+    const struct
+    {
+        uint32_t askedWidth, askedHeight, width, height;
+    } proposals[] = { { 1500, 100, 1500, 540 }, { 5000, 5000, 2000, 720 }, { 10, 10, 750, 270 } };
+
+    for (const auto& proposal : proposals)
+    {
+        auto w = proposal.askedWidth, h = proposal.askedHeight;
+        ASSERT_TRUE (gui->adjust_size (plugin, &w, &h));
+        EXPECT_EQ (std::make_pair (w, h), std::make_pair (proposal.width, proposal.height))
+            << proposal.askedWidth << " x " << proposal.askedHeight;
+    }
 
     editor->getPanel().toggleAdvanced();
     ASSERT_EQ (host.resizeRequests.size(), 1u);
-    EXPECT_EQ (host.resizeRequests[0], std::make_pair (1000u, 580u));
-    ASSERT_TRUE (gui->get_size (plugin, &width, &height));
-    EXPECT_EQ (height, 580u);
+    EXPECT_EQ (host.resizeRequests[0], std::make_pair (1000u, 620u));
+    ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
+    EXPECT_NEAR ((double) hints.aspect_ratio_width / hints.aspect_ratio_height, 1000.0 / 620.0, 1.0e-4);
 
-    // The host confirms the size it was asked for; any other size is refused.
-    EXPECT_TRUE (gui->set_size (plugin, 1000, 580));
-    EXPECT_FALSE (gui->set_size (plugin, 1000, 320));
+    // The host's own size is taken and remembered as the window scale.
+    EXPECT_TRUE (gui->set_size (plugin, 1500, 930));
+    EXPECT_EQ (editor->getBounds().getWidth(), 1500);
+    EXPECT_FLOAT_EQ (dynamic_cast<SolvaneProcessor&> (*processor).platform.uiScale.load(), 1.5f);
+    EXPECT_EQ (host.resizeRequests.size(), 1u);
 
     editor->getPanel().toggleAdvanced();
     ASSERT_EQ (host.resizeRequests.size(), 2u);
-    EXPECT_EQ (host.resizeRequests[1], std::make_pair (1000u, 320u));
+    EXPECT_EQ (host.resizeRequests[1], std::make_pair (1500u, 540u));
+    EXPECT_FALSE (gui->set_scale (plugin, 2.0));
     gui->destroy (plugin);
 }
 

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "SolvanePanel.h"
+#include "TopBar.h"
+#include "online/EditorLink.h"
+#include "uikit/GlassOverlay.h"
+#include "uikit/LookAndFeels.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class SolvaneProcessor;
+
+namespace tarn
+{
+class PresetBrowser;
+class AboutCard;
+} // namespace tarn
+
+namespace vandrel::ui
+{
+class QuickStartPanel;
+}
+
+// The plug-in window: the top bar over the control panel, laid out on a canvas 1000 units
+// wide inside one child (View) that a transform scales, so the whole window scales evenly
+// between 75 % and 200 %. It wires the bar's keys and the panel's callbacks to the
+// Platform, keeps the bar's labels current, handles the keyboard shortcuts, owns the
+// look-and-feels and the tooltip window, and restores and stores the window scale.
+// Message thread only.
+//
+// One file per job: construction and destruction (SolvaneEditor.cpp), layout and scale
+// (EditorScaling.cpp), what the bar and panel show and the timer (EditorRefresh.cpp), the
+// keyboard shortcuts (EditorShortcuts.cpp) and the overlays, menus and preset dialogs that are
+// opened from here (EditorOverlays.cpp).
+class SolvaneEditor : public juce::AudioProcessorEditor,
+                      public juce::ChangeListener,
+                      public juce::Timer
+{
+public:
+    // Holds the top bar, the panel and the overlay at canvas size; the editor scales it.
+    class View : public juce::Component
+    {
+    public:
+        View();
+        void paint (juce::Graphics& g) override;
+    };
+
+    // Only SolvaneProcessor::createEditor makes one.
+    explicit SolvaneEditor (SolvaneProcessor& processor);
+    ~SolvaneEditor() override;
+
+    static constexpr int canvasWidth = 1000;
+    static constexpr int topBarHeight = 40;
+    static constexpr int openCanvasHeight = 620;
+    static constexpr int closedCanvasHeight = 360;
+    static constexpr float smallestScale = 0.75f;
+    static constexpr float largestScale = 2.0f;
+
+    // The UI sizes offered to the user, smallest first (the UI-size menu shows the same).
+    static constexpr std::array<float, 5> scalePresets { 0.75f, 1.0f, 1.25f, 1.5f, 2.0f };
+
+    // A scale to apply: 0 or below (none stored) gives 1, anything else is kept within
+    // 0.75 .. 2.
+    static float usableScale (float scale) noexcept;
+
+    // The scale a window opens at with this usable scale on a display of that user area
+    // (1920 x 1040 when there is none): kept when the largest canvas fits the area less a
+    // margin, else the largest preset not above it that fits, but never below 1.
+    static float fittedScale (float scale, std::optional<juce::Rectangle<int>> userArea) noexcept;
+
+    // Applies a UI scale to the window (fitted to the display when fit is true) without
+    // storing it; the UI-size menu stores its choice itself.
+    void setUiScale (float scale, bool fit);
+
+    // Places the view, bar and panel on the canvas and sets the resize rules for its height.
+    void layoutChildren();
+
+    // Bar from the Platform: preset name and bank, undo/redo, A/B and copy label, badge.
+    void updatePresetLabel();
+
+    // The panel's MIDI-learn marks from the Platform's MIDI learn.
+    void pushMidiLabels();
+
+    void setTooltipWindow (bool on);
+    void setTooltipsEnabled (bool on);
+
+    // Opened from the bar, the panel, the keys and the menus; the overlays, the menus and
+    // the preset dialogs fill these in.
+    void showPresetBrowser (bool show);
+    void refreshPresetBrowser();
+    void showMainMenu();
+    void showControlMenu (const juce::String& parameterId);
+    void showQuickStart (bool fromUser);
+    void showAbout();
+    void badgeClicked();
+    void showMessage (const juce::String& text);
+    void openUpdateAlert (const tarn::online::UpdateInfo& info);
+    void closeOverlay();
+    void saveCurrentPreset();
+    void showSaveAs();
+
+    float getCurrentScale() const noexcept { return currentScale; }
+    int canvasHeight() const noexcept;
+    View& getView() noexcept { return view; }
+    tarn::TopBar& getTopBar() noexcept { return topBar; }
+    vandrel::ui::SolvanePanel& getPanel() noexcept { return panel; }
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    tarn::MenuLook& getMenuLook() noexcept { return menuLook; }
+
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+private:
+    void wireTopBar();
+    void wirePanel();
+    void listenToPlatform (bool listen);
+    void copySlot();
+
+    SolvaneProcessor& solvaneProcessor;
+    tarn::MenuLook menuLook;
+    tarn::TooltipLook tooltipLook;
+    tarn::online::EditorLink editorLink;
+    View view;
+    tarn::TopBar topBar { "SOLVANE" };
+    vandrel::ui::SolvanePanel panel;
+    std::unique_ptr<tarn::GlassOverlay> overlay;
+    tarn::PresetBrowser* browser = nullptr;
+    tarn::AboutCard* aboutCard = nullptr;
+    vandrel::ui::QuickStartPanel* quickStart = nullptr;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    float currentScale = 1.0f;
+    bool settingScale = false;
+    bool refitPosted = false;
+    int ticks = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvaneEditor)
+};
