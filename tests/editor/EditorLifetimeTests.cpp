@@ -1,0 +1,109 @@
+// What an editor sets up for the process while it lives and takes down when it closes.
+#include "EditorFixture.h"
+
+#include "framework/SettingsValues.h"
+#include "uikit/GlassSettings.h"
+#include "uikit/Palette.h"
+
+namespace
+{
+using solvane::test::EditorFixture;
+
+TEST_F (EditorFixture, ItsLookIsTheDefaultWhileItLivesAndTheGlassIsOrange)
+{
+    tarn::setGlassAccent (juce::Colours::green);
+    tarn::setGlassTintAlpha (0.2f);
+
+    auto& first = openEditor();
+    EXPECT_EQ (&first.getLookAndFeel(), &first.getMenuLook());
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &first.getMenuLook());
+    EXPECT_EQ (tarn::glassAccent(), tarn::palette::orange);
+    EXPECT_FLOAT_EQ (tarn::glassTintAlpha, 0.86f);
+
+    // A second window (another instance) takes over; closing the first leaves it in place.
+    SolvaneProcessor otherProcessor;
+    std::unique_ptr<juce::AudioProcessorEditor> second (otherProcessor.createEditorIfNeeded());
+    auto& secondLook = dynamic_cast<SolvaneEditor&> (*second).getMenuLook();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &secondLook);
+
+    closeEditor();
+    EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &secondLook);
+
+    second.reset();
+    EXPECT_EQ (dynamic_cast<tarn::MenuLook*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+TEST_F (EditorFixture, TooltipsFollowTheSetting)
+{
+    tarn::settings::setTooltips (false);
+    EXPECT_EQ (openEditor().getTooltipWindow(), nullptr);
+    closeEditor();
+
+    tarn::settings::setTooltips (true);
+    auto& window = openEditor();
+    auto* tips = window.getTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+    EXPECT_EQ (tips->getParentComponent(), &window);
+    EXPECT_TRUE (tips->isAlwaysOnTop());
+    EXPECT_NE (dynamic_cast<tarn::TooltipLook*> (&tips->getLookAndFeel()), nullptr);
+
+    window.setTooltipsEnabled (false);
+    EXPECT_EQ (window.getTooltipWindow(), nullptr);
+    EXPECT_FALSE (tarn::settings::getTooltips());
+
+    window.setTooltipsEnabled (true);
+    EXPECT_NE (window.getTooltipWindow(), nullptr);
+    EXPECT_TRUE (tarn::settings::getTooltips());
+}
+
+// Closing the window switches delta listening off in one gesture, so the host records
+// one automation change; with delta already off it touches nothing.
+TEST_F (EditorFixture, ClosingTheWindowSwitchesDeltaOffInOneGesture)
+{
+    struct GestureCounter : juce::AudioProcessorParameter::Listener
+    {
+        int begins = 0, ends = 0, changes = 0;
+        void parameterValueChanged (int, float) override { ++changes; }
+        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
+    } counter;
+
+    auto& delta = parameter ("delta");
+    delta.addListener (&counter);
+
+    openEditor();
+    closeEditor();
+    EXPECT_EQ (counter.changes, 0);
+
+    openEditor();
+    delta.setValueNotifyingHost (1.0f);
+    counter = {};
+    closeEditor();
+    EXPECT_EQ (delta.getValue(), 0.0f);
+    EXPECT_EQ (counter.begins, 1);
+    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (counter.ends, 1);
+    delta.removeListener (&counter);
+}
+
+// The editor's 33 ms timer runs from construction to destruction, and the window takes
+// the keyboard (its shortcuts) while no key of its own can.
+TEST_F (EditorFixture, RunsItsTimerAndTakesTheKeyboard)
+{
+    auto& window = openEditor();
+    EXPECT_TRUE (window.isTimerRunning());
+    EXPECT_EQ (window.getTimerInterval(), 33);
+    EXPECT_TRUE (window.getWantsKeyboardFocus());
+
+    std::function<void (juce::Component&)> check = [&] (juce::Component& c)
+    {
+        if (dynamic_cast<juce::Button*> (&c) != nullptr)
+        {
+            EXPECT_FALSE (c.getWantsKeyboardFocus()) << c.getName();
+        }
+
+        for (auto* child : c.getChildren())
+            check (*child);
+    };
+    check (window.getTopBar());
+}
+} // namespace
