@@ -234,6 +234,26 @@ public:
         host->onResizeRequest = nullptr;
     }
 
+    std::optional<juce::Rectangle<int>> resizeEditor (juce::Component& parent, int width, int height) override
+    {
+        if (gui == nullptr || width <= 0 || height <= 0)
+            return std::nullopt;
+
+        auto w = (uint32_t) width, h = (uint32_t) height;
+
+        if (! gui->can_resize (&host->instance()) || ! gui->adjust_size (&host->instance(), &w, &h)
+            || ! gui->set_size (&host->instance(), w, h))
+            return std::nullopt;
+
+        parent.setSize ((int) w, (int) h);
+        return juce::Rectangle<int> ((int) w, (int) h);
+    }
+
+    std::optional<std::pair<int, int>> hostTimersAndDescriptors() override
+    {
+        return std::make_pair (host->timersRegistered(), host->fdsRegistered());
+    }
+
     ClapHost& clapHost() { return *host; }
 
 private:

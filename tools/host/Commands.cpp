@@ -1,8 +1,7 @@
 #include "Commands.h"
 
-#include "GuiSession.h"
+#include "CommandArguments.h"
 #include "HostedPlugin.h"
-#include "Screenshot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,17 +15,6 @@ namespace solvane::host
 {
 namespace
 {
-// A refusal carried up to the command's caller as its one error line.
-struct Failure : std::runtime_error
-{
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void fail (const juce::String& reason)
-{
-    throw Failure (reason.toStdString());
-}
-
 juce::String levelText (float level)
 {
     const auto db = juce::Decibels::gainToDecibels (level, -200.0f);
@@ -69,11 +57,6 @@ struct Levels
     }
 };
 
-juce::File fileArgument (const juce::String& path)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
 std::unique_ptr<HostedPlugin> open (const juce::String& path)
 {
     juce::String error;
@@ -83,32 +66,6 @@ std::unique_ptr<HostedPlugin> open (const juce::String& path)
         fail (error);
 
     return plugin;
-}
-
-// The whole text must be a number: JUCE's own parsing reads "abc" as 0 and "12x" as 12,
-// which would quietly turn a typing error into another setting.
-double numberArgument (const juce::String& option, const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    char* end = nullptr;
-    const auto value = std::strtod (trimmed.toRawUTF8(), &end);
-
-    if (trimmed.isEmpty() || end == nullptr || *end != '\0' || ! std::isfinite (value))
-        fail (option + " wants a number, got: " + text);
-
-    return value;
-}
-
-// Where a command writes its result. The old file makes way, but a folder of that name is
-// never removed in its place.
-juce::File outputFile (const juce::String& path)
-{
-    const auto file = fileArgument (path);
-
-    if (file.isDirectory())
-        fail ("output is a folder, not a file: " + path);
-
-    return file;
 }
 
 juce::MemoryBlock readStateFile (const juce::String& path)
@@ -415,118 +372,6 @@ int state (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& ou
     return identical ? 0 : 1;
 }
 
-void writeScreenshot (const juce::Image& picture, const juce::String& path)
-{
-    const auto target = outputFile (path);
-    target.deleteFile();
-    juce::FileOutputStream stream (target);
-    juce::PNGImageFormat png;
-
-    if (! stream.openedOk() || ! png.writeImageToStream (picture, stream))
-        fail ("cannot write screenshot: " + path);
-}
-
-// Opens the editor with audio running, screenshots it, then optionally drives it with outside
-// programs (xdotool), screenshots it again, measures the CPU an idle open window takes and
-// shows parameters as the plug-in reports them afterwards.
-int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
-{
-    juce::String screenshotPath, afterPath;
-    juce::StringArray programs, shown;
-    int idleMilliseconds = 0;
-    float scale = 1.0f;
-
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const auto& option = args[i];
-        const auto hasValue = i + 1 < args.size();
-
-        if (option == "--screenshot" && hasValue)
-            screenshotPath = args[++i];
-        else if (option == "--run" && hasValue)
-            programs.add (args[++i]);
-        else if (option == "--after" && hasValue)
-            afterPath = args[++i];
-        else if (option == "--show" && hasValue)
-            shown.add (args[++i]);
-        else if (option == "--scale" && hasValue)
-        {
-            scale = (float) numberArgument (option, args[++i]);
-
-            if (! (scale >= 0.5f && scale <= 4.0f))
-                fail ("--scale wants 0.5 to 4");
-        }
-        else if (option == "--idle-cpu" && hasValue)
-        {
-            const auto seconds = numberArgument (option, args[++i]);
-
-            if (! (seconds > 0.0 && seconds <= 120.0))
-                fail ("--idle-cpu wants 0 to 120 seconds");
-
-            idleMilliseconds = (int) std::lround (seconds * 1000.0);
-        }
-        else
-            fail ("unknown or incomplete option: " + option);
-    }
-
-    if (screenshotPath.isEmpty())
-        fail ("gui wants --screenshot OUT.png");
-
-    for (const auto& id : shown)
-        if (! plugin.currentText (id).has_value())
-            fail ("--show: unknown parameter: " + id);
-
-    GuiSession session (plugin);
-    session.startAudio();
-    const auto audioAlone = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : GuiSession::CpuShare();
-
-    const auto size = session.openEditor (scale);
-    session.run (1500);
-    const auto picture = session.screenshot();
-    writeScreenshot (picture, screenshotPath);
-
-    for (const auto& program : programs)
-    {
-        session.runProgram (program);
-        session.run (300);
-    }
-
-    if (afterPath.isNotEmpty())
-        writeScreenshot (session.screenshot(), afterPath);
-
-    const auto withWindow = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : GuiSession::CpuShare();
-    const auto finalSize = session.windowBounds();
-
-    juce::StringArray shownTexts;
-
-    for (const auto& id : shown)
-        shownTexts.add (id + ": " + plugin.currentText (id).value_or (juce::String()));
-
-    session.closeEditor();
-
-    out << plugin.format() << " editor " << size.getWidth() << "x" << size.getHeight() << ", screenshot "
-        << outputFile (screenshotPath).getFullPathName() << " (" << distinctColours (picture) << " colours)\n";
-
-    if (afterPath.isNotEmpty())
-        out << "after: window " << finalSize.getWidth() << "x" << finalSize.getHeight() << ", screenshot "
-            << outputFile (afterPath).getFullPathName() << "\n";
-
-    // The audio's own processing time is taken out of both measurements, so that its ups and
-    // downs on a busy machine do not read as the window's.
-    auto percent = [] (double share) { return juce::String (100.0 * share, 2); };
-
-    if (idleMilliseconds > 0)
-        out << "idle window CPU: " << percent (withWindow.besidesAudio() - audioAlone.besidesAudio())
-            << " % of one core (besides audio: " << percent (audioAlone.besidesAudio()) << " % without the window, "
-            << percent (withWindow.besidesAudio()) << " % with it; audio " << percent (audioAlone.audio) << " % and "
-            << percent (withWindow.audio) << " %; over " << idleMilliseconds / 1000.0 << " s each)\n";
-
-    for (const auto& line : shownTexts)
-        out << line << "\n";
-
-    return 0;
-}
-
 // A stereo sine with a short fade in and out: the demo signal of scripts/build and the
 // end-to-end tests.
 int tone (const juce::StringArray& args, std::ostream& out)
@@ -582,8 +427,9 @@ juce::String usage()
            "       solvane-host render PLUGIN IN.wav OUT.wav [--set id=value ...] [--state FILE] [--rate R] [--block N]\n"
            "                    [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE ...] [--show id ...] [--save-state FILE]\n"
            "       solvane-host state PLUGIN [--load FILE]\n"
-           "       solvane-host gui PLUGIN --screenshot OUT.png [--run \"PROGRAM ARGS\" ...] [--after OUT.png]\n"
-           "                    [--show id ...] [--idle-cpu SECONDS] [--scale S]\n"
+           "       solvane-host gui PLUGIN --screenshot OUT.png [--scale S] [--run \"PROGRAM ARGS\"] [--resize WxH]\n"
+           "                    [--wait-size WxH] [--snapshot OUT.png] ... [--after OUT.png] [--reopen N] [--show id ...]\n"
+           "                    [--idle-cpu SECONDS]\n"
            "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"
            "PLUGIN is a SOLVANE.vst3 bundle or a SOLVANE.clap file.\n";
 }

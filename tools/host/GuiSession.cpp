@@ -134,7 +134,12 @@ void GuiSession::startAudio()
 
 juce::Rectangle<int> GuiSession::openEditor (float scale)
 {
-    run (200);
+    // Once, so the X server has shown the window before the first editor opens in it.
+    if (! windowSettled)
+    {
+        run (200);
+        windowSettled = true;
+    }
 
     const auto size = plugin.openEditor (window);
 
@@ -172,7 +177,33 @@ void GuiSession::closeEditor()
 
     plugin.closeEditor();
     editorOpen = false;
-    run (200);
+    follower.reset();
+}
+
+juce::Rectangle<int> GuiSession::resizeEditor (int width, int height)
+{
+    const auto size = editorOpen ? plugin.resizeEditor (window, width, height) : std::nullopt;
+
+    if (! size.has_value())
+        fail ("the plug-in refused to be resized to " + juce::String (width) + "x" + juce::String (height));
+
+    return *size;
+}
+
+void GuiSession::waitForSize (juce::Rectangle<int> size, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (window.getLocalBounds() != size.withZeroOrigin())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            fail ("the window stayed " + juce::String (window.getWidth()) + "x" + juce::String (window.getHeight())
+                  + " instead of " + juce::String (size.getWidth()) + "x" + juce::String (size.getHeight()));
+
+        run (20);
+    }
+
+    run (300);
 }
 
 void GuiSession::run (int milliseconds)

@@ -26,6 +26,14 @@ public:
     juce::Rectangle<int> openEditor (float scale = 1.0f);
     void closeEditor();
 
+    // The host resizes the window (see HostedPlugin::resizeEditor); the size the editor took.
+    juce::Rectangle<int> resizeEditor (int width, int height);
+
+    // Runs the message loop until the window has that size, then a little longer so the
+    // plug-in has painted it; fails after the timeout. A busy machine can take far longer
+    // than usual to deliver the events behind a resize.
+    void waitForSize (juce::Rectangle<int> size, int timeoutMs = 10000);
+
     // Runs the message loop, and the audio when started, for a while.
     void run (int milliseconds);
 
@@ -58,5 +66,6 @@ private:
     std::unique_ptr<AudioFeed> audio;
     std::unique_ptr<juce::ComponentListener> follower;
     bool editorOpen = false;
+    bool windowSettled = false;
 };
 } // namespace solvane::host

@@ -69,6 +69,15 @@ public:
     // false when the format or plug-in does not take the host's scale.
     virtual bool setEditorScale (float scale) { juce::ignoreUnused (scale); return false; }
 
+    // The host resizes the open editor's window, as a user dragging the host's window frame:
+    // the plug-in adjusts the size to its rules and takes it; the window follows. Gives
+    // the size the editor took.
+    virtual std::optional<juce::Rectangle<int>> resizeEditor (juce::Component& parent, int width, int height) = 0;
+
+    // Timers and file descriptors the plug-in has registered with the host, for formats
+    // where the host keeps them (CLAP).
+    virtual std::optional<std::pair<int, int>> hostTimersAndDescriptors() { return std::nullopt; }
+
     // Lets the plug-in's own timers and descriptors run.
     virtual void pump (int milliseconds);
 };

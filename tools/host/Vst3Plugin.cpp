@@ -213,6 +213,16 @@ public:
         return true;
     }
 
+    // JUCE's plug-in window hands the size to the plug-in (checkSizeConstraint, onSize).
+    std::optional<juce::Rectangle<int>> resizeEditor (juce::Component&, int width, int height) override
+    {
+        if (editor == nullptr)
+            return std::nullopt;
+
+        editor->setSize (width, height);
+        return editor->getLocalBounds();
+    }
+
 private:
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::PluginDescription description;

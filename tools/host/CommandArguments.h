@@ -1,0 +1,35 @@
+#pragma once
+
+#include "HostedPlugin.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <ostream>
+#include <stdexcept>
+
+namespace solvane::host
+{
+// A refusal carried up to the command's caller as its one error line.
+struct Failure : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail (const juce::String& reason);
+
+// A path as given, relative to the working folder.
+juce::File fileArgument (const juce::String& path);
+
+// The whole text must be a number: JUCE's own parsing reads "abc" as 0 and "12x" as 12,
+// which would quietly turn a typing error into another setting.
+double numberArgument (const juce::String& option, const juce::String& text);
+
+// Where a command writes its result. The old file makes way, but a folder of that name is
+// never removed in its place.
+juce::File outputFile (const juce::String& path);
+
+void writeScreenshot (const juce::Image& picture, const juce::String& path);
+
+// The gui command (GuiCommand.cpp).
+int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out);
+} // namespace solvane::host

@@ -1,0 +1,219 @@
+#include "CommandArguments.h"
+#include "GuiSession.h"
+#include "Screenshot.h"
+
+#include <cmath>
+#include <vector>
+
+namespace solvane::host
+{
+namespace
+{
+// One step of a gui run, done in the order given on the command line.
+struct Step
+{
+    enum class Kind
+    {
+        run,
+        resize,
+        waitForSize,
+        snapshot
+    };
+
+    Kind kind;
+    juce::String text;
+    juce::Rectangle<int> size;
+};
+
+juce::Rectangle<int> sizeArgument (const juce::String& option, const juce::String& text)
+{
+    const auto width = text.upToFirstOccurrenceOf ("x", false, false);
+    const auto height = text.fromFirstOccurrenceOf ("x", false, false);
+    const auto w = numberArgument (option, width), h = numberArgument (option, height);
+
+    if (! (w >= 1.0 && w <= 8192.0 && h >= 1.0 && h <= 8192.0) || w != std::floor (w) || h != std::floor (h))
+        fail (option + " wants WIDTHxHEIGHT in whole pixels, got: " + text);
+
+    return { (int) w, (int) h };
+}
+
+juce::String sizeText (juce::Rectangle<int> size)
+{
+    return juce::String (size.getWidth()) + "x" + juce::String (size.getHeight());
+}
+
+juce::String timersText (const std::optional<std::pair<int, int>>& counts)
+{
+    return counts.has_value() ? "host timers " + juce::String (counts->first) + ", descriptors " + juce::String (counts->second)
+                              : juce::String ("no host timers");
+}
+} // namespace
+
+// Opens the editor with audio running and screenshots it, then does the steps in order:
+// outside programs (xdotool) against the window, host resizes, waits for a size, more
+// screenshots. Afterwards it can screenshot again, close and reopen the editor many times,
+// measure the CPU an idle open window takes and show parameters as the plug-in reports them.
+int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
+{
+    juce::String screenshotPath, afterPath;
+    std::vector<Step> steps;
+    juce::StringArray shown;
+    int idleMilliseconds = 0;
+    int reopenings = 0;
+    float scale = 1.0f;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& option = args[i];
+        const auto hasValue = i + 1 < args.size();
+
+        if (option == "--screenshot" && hasValue)
+            screenshotPath = args[++i];
+        else if (option == "--run" && hasValue)
+            steps.push_back ({ Step::Kind::run, args[++i], {} });
+        else if (option == "--resize" && hasValue)
+            steps.push_back ({ Step::Kind::resize, {}, sizeArgument (option, args[++i]) });
+        else if (option == "--wait-size" && hasValue)
+            steps.push_back ({ Step::Kind::waitForSize, {}, sizeArgument (option, args[++i]) });
+        else if (option == "--snapshot" && hasValue)
+            steps.push_back ({ Step::Kind::snapshot, args[++i], {} });
+        else if (option == "--after" && hasValue)
+            afterPath = args[++i];
+        else if (option == "--show" && hasValue)
+            shown.add (args[++i]);
+        else if (option == "--scale" && hasValue)
+        {
+            scale = (float) numberArgument (option, args[++i]);
+
+            if (! (scale >= 0.5f && scale <= 4.0f))
+                fail ("--scale wants 0.5 to 4");
+        }
+        else if (option == "--reopen" && hasValue)
+        {
+            const auto times = numberArgument (option, args[++i]);
+
+            if (! (times >= 1.0 && times <= 1000.0) || times != std::floor (times))
+                fail ("--reopen wants 1 to 1000 times");
+
+            reopenings = (int) times;
+        }
+        else if (option == "--idle-cpu" && hasValue)
+        {
+            const auto seconds = numberArgument (option, args[++i]);
+
+            if (! (seconds > 0.0 && seconds <= 120.0))
+                fail ("--idle-cpu wants 0 to 120 seconds");
+
+            idleMilliseconds = (int) std::lround (seconds * 1000.0);
+        }
+        else
+            fail ("unknown or incomplete option: " + option);
+    }
+
+    if (screenshotPath.isEmpty())
+        fail ("gui wants --screenshot OUT.png");
+
+    for (const auto& id : shown)
+        if (! plugin.currentText (id).has_value())
+            fail ("--show: unknown parameter: " + id);
+
+    GuiSession session (plugin);
+    session.startAudio();
+    const auto audioAlone = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : GuiSession::CpuShare();
+
+    const auto size = session.openEditor (scale);
+    session.waitForSize (size);
+    session.run (1200);
+    const auto picture = session.screenshot();
+    writeScreenshot (picture, screenshotPath);
+
+    juce::StringArray report;
+
+    for (const auto& step : steps)
+    {
+        switch (step.kind)
+        {
+            case Step::Kind::run:
+                session.runProgram (step.text);
+                session.run (300);
+                break;
+
+            case Step::Kind::resize:
+            {
+                const auto taken = session.resizeEditor (step.size.getWidth(), step.size.getHeight());
+                session.waitForSize (taken);
+                report.add ("resized to " + sizeText (step.size) + ": editor " + sizeText (taken));
+                break;
+            }
+
+            case Step::Kind::waitForSize:
+                session.waitForSize (step.size);
+                break;
+
+            case Step::Kind::snapshot:
+                writeScreenshot (session.screenshot(), step.text);
+                report.add ("snapshot " + sizeText (session.windowBounds()) + ": " + outputFile (step.text).getFullPathName());
+                break;
+        }
+    }
+
+    if (afterPath.isNotEmpty())
+        writeScreenshot (session.screenshot(), afterPath);
+
+    const auto withWindow = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : GuiSession::CpuShare();
+    const auto finalSize = session.windowBounds();
+
+    juce::StringArray shownTexts;
+
+    for (const auto& id : shown)
+        shownTexts.add (id + ": " + plugin.currentText (id).value_or (juce::String()));
+
+    session.closeEditor();
+    session.run (200);
+
+    if (reopenings > 0)
+    {
+        // The window comes and goes while the audio keeps running, as a user flicks through
+        // a host's plug-in windows; what the plug-in registers with the host must come back
+        // to what it was with the window closed.
+        const auto before = plugin.hostTimersAndDescriptors();
+
+        for (int i = 0; i < reopenings; ++i)
+        {
+            session.openEditor (scale);
+            session.run (5);
+            session.closeEditor();
+            session.run (5);
+        }
+
+        session.run (200);
+        report.add ("reopened " + juce::String (reopenings) + " times: " + timersText (before) + " before, "
+                    + timersText (plugin.hostTimersAndDescriptors()) + " after");
+    }
+
+    out << plugin.format() << " editor " << size.getWidth() << "x" << size.getHeight() << ", screenshot "
+        << outputFile (screenshotPath).getFullPathName() << " (" << distinctColours (picture) << " colours)\n";
+
+    for (const auto& line : report)
+        out << line << "\n";
+
+    if (afterPath.isNotEmpty())
+        out << "after: window " << finalSize.getWidth() << "x" << finalSize.getHeight() << ", screenshot "
+            << outputFile (afterPath).getFullPathName() << "\n";
+
+    // The audio's own processing time is taken out of both measurements, so that its ups and
+    // downs on a busy machine do not read as the window's.
+    auto percent = [] (double share) { return juce::String (100.0 * share, 2); };
+
+    if (idleMilliseconds > 0)
+        out << "idle window CPU: " << percent (withWindow.besidesAudio() - audioAlone.besidesAudio())
+            << " % of one core (besides audio: " << percent (audioAlone.besidesAudio()) << " % without the window, "
+            << percent (withWindow.besidesAudio()) << " % with it; audio " << percent (audioAlone.audio) << " % and "
+            << percent (withWindow.audio) << " %; over " << idleMilliseconds / 1000.0 << " s each)\n";
+
+    for (const auto& line : shownTexts)
+        out << line << "\n";
+
+    return 0;
+}
+} // namespace solvane::host
