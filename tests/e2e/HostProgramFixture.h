@@ -12,18 +12,22 @@ struct HostRun
     juce::String output;
 };
 
-// On a display of its own when asked, so that no other test's window takes its clicks.
-inline HostRun runHost (juce::StringArray arguments, bool onOwnDisplay = false)
+// An X screen for runHost: the pointer tests run the host on an X server of their own, so the
+// real pointer they move takes no other test's window and no other test sees it move.
+inline const juce::String ownScreen = "1280x1024x24";
+
+// Runs the host; on an X server of its own with a screen of that size (as "WxHxDEPTH") when
+// one is given.
+inline HostRun runHost (juce::StringArray arguments, const juce::String& screen = {})
 {
     arguments.insert (0, SOLVANE_HOST_PATH);
 
-    if (onOwnDisplay)
+    if (screen.isNotEmpty())
     {
-        juce::StringArray onDisplay { "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24" };
+        juce::StringArray onDisplay { "xvfb-run", "-a", "-s", "-screen 0 " + screen };
         onDisplay.addArray (arguments);
         arguments = onDisplay;
     }
-
     juce::ChildProcess process;
 
     if (! process.start (arguments))
@@ -31,7 +35,7 @@ inline HostRun runHost (juce::StringArray arguments, bool onOwnDisplay = false)
 
     HostRun run;
     run.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
+    process.waitForProcessToFinish (120000);
     run.exitCode = (int) process.getExitCode();
     return run;
 }

@@ -115,7 +115,7 @@ TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
         const auto after = scratch ("after.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName(), "--run", dragGain, "--run", clickHot,
                                     "--run", openDrawer, "--after", after.getFullPathName(), "--show", "gain", "--show", "voice" },
-                                  true);
+                                  ownScreen);
         EXPECT_EQ (run.exitCode, 0) << run.output;
         ASSERT_TRUE (png.existsAsFile()) << run.output;
         ASSERT_TRUE (after.existsAsFile()) << run.output;
