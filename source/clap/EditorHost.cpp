@@ -88,18 +88,47 @@ bool EditorHost::getResizeHints (clap_gui_resize_hints_t& hints) const
     return true;
 }
 
+// The largest size of the editor's ratio within its limits that fits the host's proposal,
+// the rule JUCE's VST3 wrapper applies, so both deliverables answer a host alike.
 juce::Rectangle<int> EditorHost::constrained (uint32_t width, uint32_t height) const
 {
     constexpr uint32_t largest = 16384;
-    auto bounds = juce::Rectangle<int> ((int) juce::jlimit (1u, largest, width), (int) juce::jlimit (1u, largest, height));
+    auto w = (double) juce::jlimit (1u, largest, width);
+    auto h = (double) juce::jlimit (1u, largest, height);
 
-    if (auto* constrainer = editor->getConstrainer())
+    if (const auto* constrainer = editor->getConstrainer())
     {
-        const auto previous = editor->getLocalBounds();
-        constrainer->checkBounds (bounds, previous, {}, false, false, true, true);
+        const auto minW = (double) constrainer->getMinimumWidth(), maxW = (double) constrainer->getMaximumWidth();
+        const auto minH = (double) constrainer->getMinimumHeight(), maxH = (double) constrainer->getMaximumHeight();
+        w = juce::jlimit (minW, maxW, w);
+        h = juce::jlimit (minH, maxH, h);
+
+        if (const auto ratio = constrainer->getFixedAspectRatio(); ratio > 0.0)
+        {
+            if (w / h > ratio)
+            {
+                w = h * ratio;
+
+                if (w < minW || w > maxW)
+                {
+                    w = juce::jlimit (minW, maxW, w);
+                    h = w / ratio;
+                }
+            }
+            else
+            {
+                h = w / ratio;
+
+                if (h < minH || h > maxH)
+                {
+                    h = juce::jlimit (minH, maxH, h);
+                    w = h * ratio;
+                }
+            }
+        }
     }
 
-    return bounds;
+    return { juce::roundToInt (w), juce::roundToInt (h) };
 }
 
 bool EditorHost::adjustSize (uint32_t& width, uint32_t& height) const

@@ -521,11 +521,13 @@ TEST_F (ClapWrapper, TheEditorReportsItsSizeAndResizeRulesAndTheDrawerResizesThe
     EXPECT_TRUE (hints.can_resize_horizontally && hints.can_resize_vertically && hints.preserve_aspect_ratio);
     EXPECT_NEAR ((double) hints.aspect_ratio_width / hints.aspect_ratio_height, 1000.0 / 360.0, 1.0e-4);
 
-    // Sizes the host proposes keep the ratio and the limits of 75 % to 200 %.
+    // A size the host proposes becomes the largest of the window's ratio, within 75 % to
+    // 200 %, that fits in it.
     const struct
     {
         uint32_t askedWidth, askedHeight, width, height;
-    } proposals[] = { { 1500, 100, 1500, 540 }, { 5000, 5000, 2000, 720 }, { 10, 10, 750, 270 } };
+    } proposals[] = { { 1600, 900, 1600, 576 }, { 1500, 100, 750, 270 }, { 2000, 540, 1500, 540 },
+                      { 5000, 5000, 2000, 720 }, { 10, 10, 750, 270 } };
 
     for (const auto& proposal : proposals)
     {

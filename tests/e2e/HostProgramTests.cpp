@@ -93,9 +93,10 @@ float brightness (const juce::Image& image, juce::Rectangle<int> area)
     return sum / (float) juce::jmax (1, area.getWidth() * area.getHeight());
 }
 
-// The panel in each deliverable's window, driven with real pointer events through the X
-// server: the gain knob dragged up 100 pixels, the HOT lamp clicked, the ADVANCED drawer
-// opened; the plug-in then reports the new values and the window has grown with the drawer.
+// The panel in each deliverable's window (under the 40-pixel top bar), driven with real
+// pointer events through the X server: the gain knob dragged up 100 pixels, the HOT lamp
+// clicked, the ADVANCED drawer opened; the plug-in then reports the new values and the
+// window has grown with the drawer.
 TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
 {
     // An X server of its own: the real pointer moves on it, so no other test's window can
@@ -103,18 +104,19 @@ TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
     if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
         GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
 
-    const juce::String dragGain = "xdotool mousemove --window {window} 492 163 mousedown 1 sleep 0.1 "
-                                  "mousemove --window {window} 492 113 sleep 0.1 mousemove --window {window} 492 63 "
+    const juce::String dragGain = "xdotool mousemove --window {window} 492 203 mousedown 1 sleep 0.1 "
+                                  "mousemove --window {window} 492 153 sleep 0.1 mousemove --window {window} 492 103 "
                                   "sleep 0.1 mouseup 1";
-    const juce::String clickHot = "xdotool mousemove --window {window} 362 65 click 1";
-    const juce::String openDrawer = "xdotool mousemove --window {window} 900 302 click 1";
+    const juce::String clickHot = "xdotool mousemove --window {window} 362 105 click 1";
+    const juce::String openDrawer = "xdotool mousemove --window {window} 900 342 click 1";
 
     for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
     {
         const auto png = scratch ("editor.png");
         const auto after = scratch ("after.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName(), "--run", dragGain, "--run", clickHot,
-                                    "--run", openDrawer, "--after", after.getFullPathName(), "--show", "gain", "--show", "voice" },
+                                    "--run", openDrawer, "--wait-size", "1000x620", "--after", after.getFullPathName(),
+                                    "--show", "gain", "--show", "voice" },
                                   ownScreen);
         EXPECT_EQ (run.exitCode, 0) << run.output;
         ASSERT_TRUE (png.existsAsFile()) << run.output;
@@ -122,16 +124,16 @@ TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
 
         // Something was drawn: an editor that failed to paint leaves one flat colour.
         EXPECT_TRUE (run.output.contains ("(64 colours)")) << run.output;
-        EXPECT_TRUE (run.output.contains ("editor 1000x320")) << run.output;
-        EXPECT_TRUE (run.output.contains ("after: window 1000x580")) << run.output;
+        EXPECT_TRUE (run.output.contains ("editor 1000x360")) << run.output;
+        EXPECT_TRUE (run.output.contains ("after: window 1000x620")) << run.output;
         EXPECT_TRUE (run.output.contains ("gain: 45 dB\n")) << run.output;
         EXPECT_TRUE (run.output.contains ("voice: Hot\n")) << run.output;
 
         const auto before = juce::ImageFileFormat::loadFrom (png);
         const auto driven = juce::ImageFileFormat::loadFrom (after);
-        EXPECT_EQ (before.getBounds(), juce::Rectangle<int> (1000, 320));
-        ASSERT_EQ (driven.getBounds(), juce::Rectangle<int> (1000, 580));
-        const juce::Rectangle<int> hotLamp (340, 54, 44, 8);
+        EXPECT_EQ (before.getBounds(), juce::Rectangle<int> (1000, 360));
+        ASSERT_EQ (driven.getBounds(), juce::Rectangle<int> (1000, 620));
+        const juce::Rectangle<int> hotLamp (340, 94, 44, 8);
         EXPECT_GT (brightness (driven, hotLamp), brightness (before, hotLamp) + 20.0f) << "the HOT lamp is lit";
     }
 }

@@ -1,0 +1,144 @@
+// The editor window of both deliverables opened by the test host as a user meets it: at
+// 100 % and 200 %, resized by the host, undone from its top bar after a knob drag, and
+// opened and closed many times while the audio runs.
+#include "HostProgramFixture.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cmath>
+
+namespace solvane::test
+{
+namespace
+{
+using EditorWindow = HostProgramFixture;
+
+const juce::String deliverables[] = { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH };
+
+// Holds the window at 200 % with the drawer open (the test's own server may be smaller).
+const juce::String largeScreen = "2400x1600x24";
+
+bool hasXvfbRun()
+{
+    return juce::File ("/usr/bin/xvfb-run").existsAsFile();
+}
+
+bool hasDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
+// Mean colour of an area, red, green and blue 0..255.
+std::array<float, 3> meanColour (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::array<float, 3> sum {};
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            sum[0] += pixel.getRed();
+            sum[1] += pixel.getGreen();
+            sum[2] += pixel.getBlue();
+        }
+
+    for (auto& channel : sum)
+        channel /= (float) juce::jmax (1, area.getWidth() * area.getHeight());
+
+    return sum;
+}
+
+float distance (const std::array<float, 3>& a, const std::array<float, 3>& b)
+{
+    return std::hypot (a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// The window at 100 % and, resized by the host, at 200 %: the same picture twice the size,
+// top bar included. A host size off the window's ratio is adjusted to it.
+TEST_F (EditorWindow, BothDeliverablesShowTheWindowAt100And200Percent)
+{
+    if (! hasXvfbRun())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    for (const auto& plugin : deliverables)
+    {
+        const auto small = scratch ("100.png"), large = scratch ("200.png"), after = scratch ("after.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", small.getFullPathName(), "--resize", "2000x720",
+                                                 "--snapshot", large.getFullPathName(), "--resize", "1600x900",
+                                                 "--after", after.getFullPathName() },
+                                   largeScreen);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("editor 1000x360")) << run.output;
+        EXPECT_TRUE (run.output.contains ("resized to 2000x720: editor 2000x720")) << run.output;
+        EXPECT_TRUE (run.output.contains ("resized to 1600x900: editor 1600x576")) << run.output;
+        EXPECT_TRUE (run.output.contains ("after: window 1600x576")) << run.output;
+
+        const auto at100 = juce::ImageFileFormat::loadFrom (small);
+        const auto at200 = juce::ImageFileFormat::loadFrom (large);
+        ASSERT_EQ (at100.getBounds(), juce::Rectangle<int> (1000, 360));
+        ASSERT_EQ (at200.getBounds(), juce::Rectangle<int> (2000, 720));
+
+        // Areas of the canvas: the wordmark, the preset name box, the A key, the gain knob, the
+        // VU meter, the ADVANCED key. Each looks the same at both sizes.
+        const juce::Rectangle<int> areas[] = { { 10, 6, 100, 28 },   { 150, 8, 260, 24 },  { 838, 8, 24, 24 },
+                                               { 440, 150, 110, 110 }, { 610, 160, 120, 100 }, { 850, 330, 100, 20 } };
+
+        for (const auto& area : areas)
+        {
+            const auto a = meanColour (at100, area), b = meanColour (at200, area * 2);
+            EXPECT_LT (distance (a, b), 12.0f) << juce::File (plugin).getFileName() << " " << area.toString();
+        }
+    }
+}
+
+// A knob dragged with the pointer, then the top bar's undo key clicked: the parameter the
+// plug-in reports is back where it was.
+TEST_F (EditorWindow, UndoInTheTopBarTakesBackAKnobDrag)
+{
+    // The real pointer moves on an X server of the test's own.
+    if (! hasXvfbRun())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    const juce::String dragGain = "xdotool mousemove --window {window} 492 203 mousedown 1 sleep 0.1 "
+                                  "mousemove --window {window} 492 153 sleep 0.1 mousemove --window {window} 492 103 "
+                                  "sleep 0.1 mouseup 1";
+    const juce::String clickUndo = "xdotool mousemove --window {window} 602 20 click 1";
+
+    for (const auto& plugin : deliverables)
+    {
+        const auto png = scratch ("editor.png");
+        const auto dragged = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName(), "--run", dragGain, "--show", "gain" },
+                                      ownScreen);
+        EXPECT_EQ (dragged.exitCode, 0) << dragged.output;
+        EXPECT_TRUE (dragged.output.contains ("gain: 45 dB\n")) << dragged.output;
+
+        const auto undone = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName(), "--run", dragGain, "--run",
+                                       clickUndo, "--show", "gain" },
+                                     ownScreen);
+        EXPECT_EQ (undone.exitCode, 0) << undone.output;
+        EXPECT_TRUE (undone.output.contains ("gain: 20 dB\n")) << undone.output;
+    }
+}
+
+// Opening and closing the window 200 times while audio runs: no crash, and what the plug-in
+// registers with the host (CLAP keeps count) is back to what it was.
+TEST_F (EditorWindow, OpensAndClosesTwoHundredTimesWhileAudioRuns)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display (scripts/test runs the tests under xvfb-run)";
+
+    for (const auto& plugin : deliverables)
+    {
+        const auto run = runHost ({ "gui", plugin, "--screenshot", scratch ("editor.png").getFullPathName(), "--reopen", "200" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto line = run.output.fromFirstOccurrenceOf ("reopened 200 times: ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+        ASSERT_TRUE (line.isNotEmpty()) << run.output;
+        EXPECT_EQ (line.upToFirstOccurrenceOf (" before", false, false), line.fromFirstOccurrenceOf ("before, ", false, false)
+                                                                              .upToFirstOccurrenceOf (" after", false, false))
+            << run.output;
+    }
+}
+} // namespace
+} // namespace solvane::test
