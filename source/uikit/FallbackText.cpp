@@ -1,6 +1,7 @@
 #include "FallbackText.h"
 
 #include "EmbeddedResources.h"
+#include "MemoryTypeface.h"
 
 #include <vector>
 
@@ -90,7 +91,7 @@ juce::Typeface::Ptr symbolTypeface()
     {
         int size = 0;
         const auto* data = symbolResource ("DejaVuSans_ttf", size);
-        return data != nullptr ? juce::Typeface::createSystemTypefaceFor (data, (size_t) size) : nullptr;
+        return data != nullptr ? typefaceFromFontData (data, (size_t) size) : nullptr;
     }();
 
     return typeface;

@@ -2,6 +2,7 @@
 
 #include "EmbeddedResources.h"
 #include "FontOptions.h"
+#include "MemoryTypeface.h"
 
 #include <array>
 
@@ -49,7 +50,7 @@ juce::Typeface::Ptr typefaceFromResource (const juce::String& fileName)
             if (data == nullptr || size <= 0)
                 return nullptr;
 
-            return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
+            return typefaceFromFontData (data, (size_t) size);
         }
     }
 
