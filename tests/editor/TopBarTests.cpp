@@ -3,6 +3,7 @@
 #include "uikit/Palette.h"
 
 #include "DesktopWindow.h"
+#include "TopBarKeys.h"
 #include "ImageChecks.h"
 #include "JucePrinters.h"
 
@@ -16,16 +17,12 @@ using solvane::test::DesktopWindow;
 using solvane::test::paintComponent;
 namespace palette = tarn::palette;
 
-const juce::String aToB = juce::String::fromUTF8 ("A \xe2\x86\x92 B");
-const juce::String bToA = juce::String::fromUTF8 ("B \xe2\x86\x92 A");
+using solvane::test::aToB;
+using solvane::test::bToA;
 
 juce::Button& key (tarn::TopBar& bar, const juce::String& name)
 {
-    for (auto* child : bar.getChildren())
-        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getName() == name)
-            return *button;
-
-    throw std::runtime_error ("no key " + name.toStdString());
+    return solvane::test::topBarKey (bar, name);
 }
 
 // A bar whose every callback counts its calls under its own name.
