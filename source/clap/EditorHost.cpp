@@ -31,6 +31,10 @@ bool EditorHost::create()
         return false;
 
     editor->addComponentListener (this);
+
+    if (const auto* constrainer = editor->getConstrainer())
+        reportedAspectRatio = constrainer->getFixedAspectRatio();
+
     return true;
 }
 
@@ -191,8 +195,18 @@ bool EditorHost::hide()
 
 void EditorHost::componentMovedOrResized (juce::Component& component, bool, bool wasResized)
 {
-    // The editor resized itself (its corner or its size menu): the host's window follows.
-    if (wasResized && ! resizingForHost && &component == editor.get())
-        host.requestResize ((uint32_t) component.getWidth(), (uint32_t) component.getHeight());
+    // The editor resized itself (its drawer, corner or size menu): the host's window follows.
+    // A drawer changes the window's aspect ratio, which the host must know first, or it would
+    // hold the new size to the old ratio.
+    if (! wasResized || resizingForHost || &component != editor.get())
+        return;
+
+    if (const auto* constrainer = editor->getConstrainer(); constrainer != nullptr && constrainer->getFixedAspectRatio() != reportedAspectRatio)
+    {
+        reportedAspectRatio = constrainer->getFixedAspectRatio();
+        host.resizeHintsChanged();
+    }
+
+    host.requestResize ((uint32_t) component.getWidth(), (uint32_t) component.getHeight());
 }
 } // namespace solvane::clap

@@ -38,5 +38,6 @@ private:
     const HostExtensions& host;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     bool resizingForHost = false;
+    double reportedAspectRatio = 0.0;
 };
 } // namespace solvane::clap

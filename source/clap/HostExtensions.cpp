@@ -89,4 +89,10 @@ void HostExtensions::requestResize (uint32_t width, uint32_t height) const noexc
     if (gui != nullptr && gui->request_resize != nullptr)
         gui->request_resize (host, width, height);
 }
+
+void HostExtensions::resizeHintsChanged() const noexcept
+{
+    if (gui != nullptr && gui->resize_hints_changed != nullptr)
+        gui->resize_hints_changed (host);
+}
 } // namespace solvane::clap

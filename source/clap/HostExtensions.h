@@ -29,6 +29,7 @@ public:
     void rescanParamValues() const noexcept;
     void latencyChanged() const noexcept;
     void requestResize (uint32_t width, uint32_t height) const noexcept;
+    void resizeHintsChanged() const noexcept;
 
     const clap_host_t* const host;
     const clap_host_params_t* params = nullptr;

@@ -29,6 +29,7 @@ struct FakeHost
     std::thread::id mainThread = std::this_thread::get_id();
     bool inAudio = false;
     bool flushRequested = false, restartRequested = false, latencyChanged = false;
+    // Resize requests in order; a change of the resize hints is recorded as 0 x 0.
     std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
     bool offerTimers = true;
     bool offerFds = false;
@@ -86,7 +87,7 @@ struct FakeHost
         };
 
         static const clap_host_gui_t gui {
-            [] (const clap_host_t*) {},
+            [] (const clap_host_t* h) { self (h).resizeRequests.emplace_back (0, 0); },
             [] (const clap_host_t* h, uint32_t width, uint32_t height) { self (h).resizeRequests.emplace_back (width, height); return true; },
             [] (const clap_host_t*) { return false; },
             [] (const clap_host_t*) { return false; },
@@ -537,9 +538,12 @@ TEST_F (ClapWrapper, TheEditorReportsItsSizeAndResizeRulesAndTheDrawerResizesThe
             << proposal.askedWidth << " x " << proposal.askedHeight;
     }
 
+    // The new ratio reaches the host before the new size, and no size in between.
+    const std::pair<uint32_t, uint32_t> hintsChanged { 0u, 0u };
     editor->getPanel().toggleAdvanced();
-    ASSERT_EQ (host.resizeRequests.size(), 1u);
-    EXPECT_EQ (host.resizeRequests[0], std::make_pair (1000u, 620u));
+    ASSERT_EQ (host.resizeRequests.size(), 2u);
+    EXPECT_EQ (host.resizeRequests[0], hintsChanged);
+    EXPECT_EQ (host.resizeRequests[1], std::make_pair (1000u, 620u));
     ASSERT_TRUE (gui->get_resize_hints (plugin, &hints));
     EXPECT_NEAR ((double) hints.aspect_ratio_width / hints.aspect_ratio_height, 1000.0 / 620.0, 1.0e-4);
 
@@ -547,11 +551,12 @@ TEST_F (ClapWrapper, TheEditorReportsItsSizeAndResizeRulesAndTheDrawerResizesThe
     EXPECT_TRUE (gui->set_size (plugin, 1500, 930));
     EXPECT_EQ (editor->getBounds().getWidth(), 1500);
     EXPECT_FLOAT_EQ (dynamic_cast<SolvaneProcessor&> (*processor).platform.uiScale.load(), 1.5f);
-    EXPECT_EQ (host.resizeRequests.size(), 1u);
+    EXPECT_EQ (host.resizeRequests.size(), 2u);
 
     editor->getPanel().toggleAdvanced();
-    ASSERT_EQ (host.resizeRequests.size(), 2u);
-    EXPECT_EQ (host.resizeRequests[1], std::make_pair (1500u, 540u));
+    ASSERT_EQ (host.resizeRequests.size(), 4u);
+    EXPECT_EQ (host.resizeRequests[2], hintsChanged);
+    EXPECT_EQ (host.resizeRequests[3], std::make_pair (1500u, 540u));
     EXPECT_FALSE (gui->set_scale (plugin, 2.0));
     gui->destroy (plugin);
 }
