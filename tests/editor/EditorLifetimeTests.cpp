@@ -5,6 +5,9 @@
 #include "uikit/GlassSettings.h"
 #include "uikit/Palette.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using solvane::test::EditorFixture;
@@ -107,3 +110,43 @@ TEST_F (EditorFixture, RunsItsTimerAndTakesTheKeyboard)
     check (window.getTopBar());
 }
 } // namespace
+
+// Windows come and go while the audio thread runs, as a user flicks through a host's plug-in
+// windows during playback: no crash, and what each window set up for the process is gone
+// with it.
+TEST_F (EditorFixture, OpensAndClosesTwoHundredTimesWhileAudioRuns)
+{
+    processor.prepareToPlay (48000.0, 256);
+    std::atomic<bool> running { true };
+    std::thread audio ([this, &running]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        auto& window = openEditor (i % 2 == 0 ? 1.0f : 1.5f);
+
+        if (i % 20 == 0)
+            window.getPanel().toggleAdvanced();
+
+        runMessageLoop (2);
+        closeEditor();
+    }
+
+    running = false;
+    audio.join();
+    runMessageLoop (50);
+
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+    EXPECT_EQ (dynamic_cast<tarn::MenuLook*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+    processor.releaseResources();
+}
