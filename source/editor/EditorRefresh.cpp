@@ -35,17 +35,12 @@ void SolvaneEditor::updatePresetLabel()
 
 void SolvaneEditor::pushMidiLabels()
 {
-    const auto& midiLearn = solvaneProcessor.platform.midiLearn;
-    panel.setMidiLabels (midiLearn.armedParameterId(), midiLearn.mappings());
+    // The Platform's MIDI learn is wired here once the Platform owns one.
 }
 
 void SolvaneEditor::timerCallback()
 {
     ++ticks;
-
-    // The learn highlight pulses while a parameter waits for its controller.
-    if (solvaneProcessor.platform.midiLearn.armedParameterId().isNotEmpty())
-        panel.repaint();
 
     if (ticks % ticksPerLabelRefresh == 0)
         updatePresetLabel();
@@ -53,14 +48,7 @@ void SolvaneEditor::timerCallback()
 
 void SolvaneEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    auto& platform = solvaneProcessor.platform;
-
-    if (source == &platform.midiLearn.broadcaster)
-    {
-        pushMidiLabels();
-        return;
-    }
-
+    juce::ignoreUnused (source);
     updatePresetLabel();
 }
 

@@ -104,7 +104,7 @@ void SolvaneEditor::resized()
     if (! settingScale && std::abs (s - currentScale) > 0.0001f)
     {
         currentScale = s;
-        solvaneProcessor.platform.uiScale.store (juce::jlimit (smallestScale, largestScale, s));
+        solvaneProcessor.platform.setUiScale (s);
     }
 }
 
