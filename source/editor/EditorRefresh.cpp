@@ -35,12 +35,17 @@ void SolvaneEditor::updatePresetLabel()
 
 void SolvaneEditor::pushMidiLabels()
 {
-    // The Platform's MIDI learn is wired here once the Platform owns one.
+    const auto& midiLearn = solvaneProcessor.platform.midiLearn;
+    panel.setMidiLabels (midiLearn.armedParameterId(), midiLearn.mappings());
 }
 
 void SolvaneEditor::timerCallback()
 {
     ++ticks;
+
+    // The learn highlight pulses while a parameter waits for its controller.
+    if (solvaneProcessor.platform.midiLearn.armedParameterId().isNotEmpty())
+        panel.repaint();
 
     if (ticks % ticksPerLabelRefresh == 0)
         updatePresetLabel();
@@ -48,7 +53,14 @@ void SolvaneEditor::timerCallback()
 
 void SolvaneEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    juce::ignoreUnused (source);
+    auto& platform = solvaneProcessor.platform;
+
+    if (source == &platform.midiLearn.broadcaster)
+    {
+        pushMidiLabels();
+        return;
+    }
+
     updatePresetLabel();
 }
 

@@ -82,7 +82,8 @@ SolvaneEditor::~SolvaneEditor()
 void SolvaneEditor::listenToPlatform (const bool listen)
 {
     auto& platform = solvaneProcessor.platform;
-    juce::ChangeBroadcaster* sources[] = { &platform.identityBroadcaster, &solvaneProcessor.undoManager };
+    juce::ChangeBroadcaster* sources[] = { &platform.identityBroadcaster, &solvaneProcessor.undoManager,
+                                           &platform.midiLearn.broadcaster };
 
     for (auto* source : sources)
     {
@@ -97,6 +98,8 @@ void SolvaneEditor::wireTopBar()
 {
     auto& platform = solvaneProcessor.platform;
 
+    topBar.onPrev = [&platform] { platform.step (-1); };
+    topBar.onNext = [&platform] { platform.step (1); };
     topBar.onDefault = [&platform] { platform.loadInit(); };
     topBar.onSave = [this] { saveCurrentPreset(); };
     topBar.onSaveAs = [this] { showSaveAs(); };

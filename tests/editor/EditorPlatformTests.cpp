@@ -106,8 +106,17 @@ TEST_F (EditorOnPlatform, ShortcutsAreHandledOrPassedOnAsTheTableSays)
 
 TEST_F (EditorOnPlatform, TopBarKeysReachThePlatform)
 {
-    processor.setCurrentProgram (2);
-    settle();
+    const auto& presets = vandrel::factoryPresets();
+    ASSERT_GT (presets.size(), 2u);
+
+    clickKey ("next");
+    EXPECT_EQ (processor.platform.currentName(), presets[1].name);
+    EXPECT_EQ (bar().getPresetName(), presets[1].name);
+
+    clickKey ("prev");
+    EXPECT_EQ (processor.platform.currentName(), presets[0].name);
+
+    clickKey ("next");
     clickKey ("default");
     EXPECT_EQ (processor.platform.currentName(), "Init");
 
@@ -159,4 +168,38 @@ TEST_F (EditorOnPlatform, AHostResizeReachesTheHostState)
     EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("uiSize"), 1.5);
 }
 
+// An armed MIDI-learn target pulses: the editor repaints the whole panel on every tick until
+// the learn ends. A small child of the panel counts the panel's repaints on screen.
+TEST_F (EditorOnPlatform, AnArmedLearnTargetRepaintsThePanelEveryTick)
+{
+    struct PaintCounter : juce::Component
+    {
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    } counter;
+
+    auto& panel = editor->getPanel();
+    panel.stopTimer(); // only the editor's timer repaints now
+    counter.setBounds (5, 5, 2, 2);
+    counter.setInterceptsMouseClicks (false, false);
+    panel.addAndMakeVisible (counter);
+    settle();
+
+    const auto paintsOver = [&] (int milliseconds)
+    {
+        counter.paints = 0;
+        runMessageLoop (milliseconds);
+        return counter.paints;
+    };
+
+    EXPECT_LE (paintsOver (400), 1);
+
+    processor.platform.midiLearn.armLearn ("gain");
+    EXPECT_GE (paintsOver (400), 6) << "about one repaint per 33 ms tick";
+
+    processor.platform.midiLearn.cancelLearn();
+    settle();
+    EXPECT_LE (paintsOver (400), 1);
+    panel.removeChildComponent (&counter);
+}
 } // namespace
