@@ -175,6 +175,13 @@ void GuiSession::closeEditor()
     if (auto* child = window.getChildComponent (0); child != nullptr && follower != nullptr)
         child->removeComponentListener (follower.get());
 
+    // JUCE 7.0.5's XEmbedComponent, which holds a VST3 editor's window in the host's, answers
+    // a resize of the plug-in's window with a posted call that points at itself: everything
+    // pending runs before the editor goes, or that call would run on a deleted component.
+    for (int i = 0; i < 1000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+
     plugin.closeEditor();
     editorOpen = false;
     follower.reset();
