@@ -1,6 +1,7 @@
 // A bounded soak: two linked instances process audio on their own thread while this
-// (message) thread throws everything at them in random order: preset loads, host programs,
-// A/B, undo and redo, MIDI learn, host automation, state saves and restores, link pushes.
+// (message) thread throws everything at them in random order: preset loads and steps, user
+// presets and preset files saved, loaded, renamed and deleted, host programs, A/B, undo and
+// redo, MIDI learn, host automation, state saves and restores, link pushes.
 // Nothing may crash, no sample may go non-finite, and under the ThreadSanitizer build
 // (scripts/sanitize thread) nothing may race.
 #include "framework/FactoryPresets.h"
@@ -135,6 +136,8 @@ TEST (PlatformSoak, EverythingAtOnceAgainstARunningAudioThreadStaysSafeAndFinite
     std::mt19937 random (11);
     const auto pick = [&random] (int count) { return (int) (random() % (unsigned) count); };
 
+    const auto presetFile = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                .getNonexistentChildFile ("solvane-soak", ".solvane", false);
     AudioThread audio (instances);
     const auto end = std::chrono::steady_clock::now() + soakTime;
     int operations = 0;
@@ -144,7 +147,9 @@ TEST (PlatformSoak, EverythingAtOnceAgainstARunningAudioThreadStaysSafeAndFinite
         auto& processor = *instances[(size_t) pick (2)];
         auto& platform = processor.platform;
 
-        switch (pick (14))
+        const auto userPreset = "Soak " + juce::String (pick (4));
+
+        switch (pick (20))
         {
             case 0:  platform.loadFactoryPreset (presets[(size_t) pick ((int) presets.size())].name); break;
             case 1:  processor.setCurrentProgram (pick (22) - 1); break;
@@ -191,6 +196,23 @@ TEST (PlatformSoak, EverythingAtOnceAgainstARunningAudioThreadStaysSafeAndFinite
                     processor.parameters.getParameter (id)->setValueNotifyingHost ((float) pick (1001) / 1000.0f);
                 break;
             }
+            case 14: platform.step (pick (2) == 0 ? -1 : 1); break;
+            case 15: platform.savePreset (userPreset, {}, pick (2) == 0); break;
+            case 16: platform.loadUserPreset (userPreset); break;
+            case 17:
+                if (pick (2) == 0)
+                    platform.saveCurrentUserPreset();
+                else if (pick (2) == 0)
+                    platform.deletePreset (userPreset);
+                else
+                    platform.renamePreset (userPreset, "Soak " + juce::String (pick (4)));
+                break;
+            case 18:
+                if (pick (2) == 0)
+                    platform.saveToFile (presetFile);
+                else
+                    platform.loadFromFile (presetFile);
+                break;
             default:
             {
                 // The host's own threads: a program change and a state save and restore.
@@ -217,6 +239,8 @@ TEST (PlatformSoak, EverythingAtOnceAgainstARunningAudioThreadStaysSafeAndFinite
     EXPECT_EQ (audio.nonFiniteSamples.load(), 0);
     EXPECT_GT (audio.blocks.load(), 100);
     EXPECT_GT (operations, 200);
+
+    presetFile.deleteFile();
 
     // The instances are still whole: each gives back a state it accepts.
     for (auto& instance : instances)
