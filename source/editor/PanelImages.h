@@ -30,6 +30,15 @@ std::map<juce::String, juce::Image>& imageCache();
 // request. A null image when the resource is missing or cannot be decoded.
 juce::Image partImage (const juce::String& name, const juce::String& extension, bool use2x);
 
+// The file name partImage looks up.
+juce::String partFileName (const juce::String& name, const juce::String& extension, bool use2x);
+
+// Decodes the named images that the cache does not hold yet side by side on a few threads,
+// largest first, and adds them to the cache as partImage would. A window's first picture
+// needs dozens of image strips at once; one after another they keep the window blank several
+// times as long.
+void decodePartImages (const juce::StringArray& fileNames);
+
 // Bytes of pixel memory the cache holds in decoded images.
 juce::int64 decodedImageBytes();
 

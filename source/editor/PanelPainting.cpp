@@ -8,6 +8,7 @@
 #include "uikit/Palette.h"
 
 #include <cmath>
+#include <utility>
 
 // The panel's picture: the photograph composed with the controls' image strips, the needle,
 // read-outs and chevron, the MIDI-learn marks and value bubbles; a vector drawing when the
@@ -33,6 +34,9 @@ void SolvanePanel::paint (juce::Graphics& g)
     const auto use2x = g.getInternalContext().getPhysicalPixelScaleFactor() > 1.01f;
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
+    if (! std::exchange (paintedAt[use2x ? 1 : 0], true))
+        decodeImagesForFirstPicture (g, use2x);
+
     const auto background = partImage ("bg", "jpg", use2x);
 
     if (background.isNull())
@@ -43,9 +47,16 @@ void SolvanePanel::paint (juce::Graphics& g)
 
     g.drawImage (background, juce::Rectangle<float> (0.0f, 0.0f, (float) getWidth(), (float) openHeight));
 
-    const PartImageSource images = [use2x] (const juce::String& stem, const juce::String& extension)
-    { return partImage (stem, extension, use2x); };
+    drawControls (g, [use2x] (const juce::String& stem, const juce::String& extension)
+                  { return partImage (stem, extension, use2x); });
 
+    drawMeterAndReadouts (g);
+    drawDrawerChevron (g, advancedKey->getBounds().toFloat(), advancedOpen);
+    drawControlOverlays (g);
+}
+
+void SolvanePanel::drawControls (juce::Graphics& g, const PartImageSource& images)
+{
     for (size_t i = 0; i < controls.size(); ++i)
     {
         const auto& control = *controls[i];
@@ -62,10 +73,21 @@ void SolvanePanel::paint (juce::Graphics& g)
 
     if (learning)
         drawPart (g, learnLamp, images, 1, 0.55f + 0.45f * std::sin (learnPulseRate * (float) frameCounter));
+}
 
-    drawMeterAndReadouts (g);
-    drawDrawerChevron (g, advancedKey->getBounds().toFloat(), advancedOpen);
-    drawControlOverlays (g);
+// A pass that draws nothing (every image it asks for is null) lists what the picture will
+// need, exactly as the real pass will ask for it; those images are then decoded together.
+void SolvanePanel::decodeImagesForFirstPicture (juce::Graphics& g, bool use2x)
+{
+    juce::StringArray wanted { partFileName ("bg", "jpg", use2x) };
+
+    drawControls (g, [&wanted, use2x] (const juce::String& stem, const juce::String& extension)
+                  {
+                      wanted.add (partFileName (stem, extension, use2x));
+                      return juce::Image();
+                  });
+
+    decodePartImages (wanted);
 }
 
 void SolvanePanel::drawControlOverlays (juce::Graphics& g)

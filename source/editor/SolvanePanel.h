@@ -146,6 +146,8 @@ private:
     void applyValueEditorText (juce::RangedAudioParameter& parameter);
 
     void drawControlOverlays (juce::Graphics& g);
+    void drawControls (juce::Graphics& g, const PartImageSource& images);
+    void decodeImagesForFirstPicture (juce::Graphics& g, bool use2x);
     void drawValueBubble (juce::Graphics& g, const Control& control);
     void drawMeterAndReadouts (juce::Graphics& g);
     void drawReadout (juce::Graphics& g, const std::optional<juce::Rectangle<float>>& box, const juce::Font& font,
@@ -172,6 +174,9 @@ private:
     float vuDb = -20.0f;
     bool learning = false;
     bool advancedOpen = false;
+
+    // Whether a picture at 1x and at 2x has been painted: the first decodes its images at once.
+    bool paintedAt[2] = { false, false };
     double lastTickSeconds = 0.0;
     int frameCounter = 0;
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+
 namespace
 {
 using namespace vandrel::ui;
@@ -89,6 +92,46 @@ TEST (PanelImageCache, DecodesOnceAndRemembersMisses)
 
     clearImageCache();
     EXPECT_TRUE (imageCache().empty());
+}
+
+// Decoded together on several threads, the images are the ones partImage decodes alone,
+// pixel for pixel; what is cached already stays as it is, and a miss is remembered as one.
+TEST (PanelImageCache, DecodingTogetherGivesWhatDecodingAloneGives)
+{
+    clearImageCache();
+    const juce::StringArray names { "hpf_2x.png", "trim_1x.png", "bg_1x.jpg", "voice0_1x.png", "nothing_1x.png", "trim_1x.png" };
+    std::map<juce::String, juce::Image> alone;
+
+    for (const auto& name : names)
+        alone[name] = partImage (name.upToLastOccurrenceOf ("_", false, false), name.fromLastOccurrenceOf (".", false, false),
+                                 name.contains ("_2x."))
+                          .createCopy();
+
+    clearImageCache();
+    const auto kept = partImage ("trim", "png", false);
+    decodePartImages (names);
+
+    EXPECT_EQ (imageCache().size(), 5u);
+    EXPECT_TRUE (imageCache().at ("trim_1x.png") == kept);
+    EXPECT_TRUE (imageCache().at ("nothing_1x.png").isNull());
+
+    for (const auto& [name, image] : alone)
+    {
+        const auto& together = imageCache().at (name);
+        ASSERT_EQ (together.isNull(), image.isNull()) << name;
+
+        if (image.isNull())
+            continue;
+
+        ASSERT_EQ (together.getBounds(), image.getBounds()) << name;
+        const juce::Image::BitmapData a (together, juce::Image::BitmapData::readOnly), b (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (image.getWidth() * a.pixelStride)), 0)
+                << name << " row " << y;
+    }
+
+    clearImageCache();
 }
 
 TEST (PanelImageCache, ClearedWhenTheLastProcessorGoes)
