@@ -47,8 +47,8 @@ SolvaneEditor::SolvaneEditor (SolvaneProcessor& processor)
     // The alert and message hooks stay with the overlays; until then a finished check only
     // refreshes the badge.
     editorLink.onUpdateState = [this] { updatePresetLabel(); };
-    editorLink.onShowUpdate = [this] (const tarn::online::UpdateInfo& info) { openUpdateAlert (info); };
-    editorLink.onMessage = [this] (const juce::String& text) { showMessage (text); };
+    editorLink.onShowUpdate = [this] (const tarn::online::UpdateInfo& info) { showUpdateFound (info); };
+    editorLink.onMessage = [this] (const juce::String& text) { showUpdateMessage (text); };
 
     setWantsKeyboardFocus (true);
     setResizable (true, true);

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,8 +35,8 @@ class QuickStartPanel;
 //
 // One file per job: construction and destruction (SolvaneEditor.cpp), layout and scale
 // (EditorScaling.cpp), what the bar and panel show and the timer (EditorRefresh.cpp), the
-// keyboard shortcuts (EditorShortcuts.cpp) and the overlays, menus and preset dialogs that are
-// opened from here (EditorOverlays.cpp).
+// keyboard shortcuts (EditorShortcuts.cpp), the overlays, messages and update alert
+// (EditorOverlays.cpp), the preset dialogs (EditorPresetDialogs.cpp) and the menus.
 class SolvaneEditor : public juce::AudioProcessorEditor,
                       public juce::ChangeListener,
                       public juce::Timer
@@ -88,20 +89,33 @@ public:
     void setTooltipWindow (bool on);
     void setTooltipsEnabled (bool on);
 
-    // Opened from the bar, the panel, the keys and the menus; the overlays, the menus and
-    // the preset dialogs fill these in.
-    void showPresetBrowser (bool show);
-    void refreshPresetBrowser();
+    // Opened from the bar, the panel, the keys and the menus.
     void showMainMenu();
     void showControlMenu (const juce::String& parameterId);
-    void showQuickStart (bool fromUser);
+
+    // The overlay: at most one card (preset browser, quick start or about card) over the view.
+    // showPresetBrowser and showQuickStart open their card with true (nothing when it is
+    // already open) and close it with false; showAbout opens the about card.
+    void showPresetBrowser (bool show);
+    void refreshPresetBrowser();
+    void showQuickStart (bool show);
     void showAbout();
+    void closeOverlay();
+
+    // Messages and the update alert, in windows of their own over the editor; they leave an
+    // open card alone.
     void badgeClicked();
     void showMessage (const juce::String& text);
     void openUpdateAlert (const tarn::online::UpdateInfo& info);
-    void closeOverlay();
+
+    // Preset dialogs: SAVE rewrites the current user preset in place or falls back to
+    // SAVE AS; SAVE AS and edit go through the metadata plate; files anywhere on disk go
+    // through the system's file dialogs.
     void saveCurrentPreset();
     void showSaveAs();
+    void showEditMeta (const juce::String& name);
+    void loadPresetFile();
+    void savePresetFile();
 
     float getCurrentScale() const noexcept { return currentScale; }
     int canvasHeight() const noexcept;
@@ -110,6 +124,11 @@ public:
     vandrel::ui::SolvanePanel& getPanel() noexcept { return panel; }
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     tarn::MenuLook& getMenuLook() noexcept { return menuLook; }
+    tarn::GlassOverlay* getOverlay() const noexcept { return overlay.get(); }
+    tarn::PresetBrowser* getPresetBrowser() const noexcept { return browser; }
+    vandrel::ui::QuickStartPanel* getQuickStart() const noexcept { return quickStart; }
+    tarn::AboutCard* getAboutCard() const noexcept { return aboutCard; }
+    juce::FileChooser* getFileChooser() const noexcept { return fileChooser.get(); }
 
     void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
@@ -124,6 +143,28 @@ private:
     void listenToPlatform (bool listen);
     void copySlot();
 
+    // Shows the card in a new overlay over the view, closing the open one first.
+    void openOverlay (std::unique_ptr<juce::Component> card, juce::Point<int> contentSize);
+
+    // Runs the function with the editor on a later message, and only while the editor still
+    // exists: a card's own callback never deletes the card it runs in.
+    void closeLater (std::function<void (SolvaneEditor&)> function);
+
+    // The quick start of the first opening, posted by the constructor.
+    void showQuickStartAtOpening();
+
+    // The about card's manual check and where its result goes.
+    void onCheckNow (std::function<void (const juce::String&)> done);
+    void showUpdateFound (const tarn::online::UpdateInfo& info);
+    void showUpdateMessage (const juce::String& text);
+
+    // Saves the current settings under the name; a taken name asks before it replaces.
+    void saveAsWith (const juce::String& name,
+                     const juce::String& category,
+                     const juce::StringArray& tags,
+                     const juce::String& description,
+                     bool overwrite);
+
     SolvaneProcessor& solvaneProcessor;
     tarn::MenuLook menuLook;
     tarn::TooltipLook tooltipLook;
@@ -135,6 +176,7 @@ private:
     tarn::PresetBrowser* browser = nullptr;
     tarn::AboutCard* aboutCard = nullptr;
     vandrel::ui::QuickStartPanel* quickStart = nullptr;
+    std::function<void (const juce::String&)> pendingResult;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<juce::FileChooser> fileChooser;
     float currentScale = 1.0f;
