@@ -53,7 +53,5 @@ void SolvaneEditor::closeLater (std::function<void (SolvaneEditor&)> function)
                                      });
 }
 
-// The main and control menus open nothing until they are built.
+// The main menu opens nothing until it is built.
 void SolvaneEditor::showMainMenu() {}
-
-void SolvaneEditor::showControlMenu (const juce::String&) {}

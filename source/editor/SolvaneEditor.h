@@ -89,8 +89,11 @@ public:
     void setTooltipWindow (bool on);
     void setTooltipsEnabled (bool on);
 
-    // Opened from the bar, the panel, the keys and the menus.
+    // Opened from the bar, the panel, the keys and the menus. The menus are built afresh at
+    // each opening, so they show the state of that moment.
+    juce::PopupMenu buildMainMenu();
     void showMainMenu();
+    juce::PopupMenu buildControlMenu (const juce::String& parameterId);
     void showControlMenu (const juce::String& parameterId);
 
     // The overlay: at most one card (preset browser, quick start or about card) over the view.

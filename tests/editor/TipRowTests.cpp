@@ -1,0 +1,159 @@
+// Menu rows that carry a tooltip: they look and size like plain rows, choose their item,
+// and their tips show while the menu is open, which a tooltip window of the editor alone
+// never does (the menu is a window of its own).
+#include "DesktopWindow.h"
+#include "MenuRows.h"
+#include "uikit/LookAndFeels.h"
+#include "uikit/MenuPainters.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using solvane::test::DesktopWindow;
+
+juce::Image paintRow (const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, 300, 21, true);
+    juce::Graphics g (image);
+    paint (g);
+    return image;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
+TEST (TipRow, KeepsTheItemAndDrawsAndSizesLikeAPlainRow)
+{
+    tarn::MenuLook look;
+    int chosen = 0;
+    juce::PopupMenu sub;
+    sub.addItem (tarn::makeMenuItem ("inner", {}, [] {}));
+
+    for (const auto& plain : { tarn::makeMenuItem ("Tooltips", "ON", [&chosen] { ++chosen; }, true, false),
+                               tarn::makeMenuItem ("Show hidden presets", "OFF", [&chosen] { ++chosen; }, true, true),
+                               tarn::makeMenuItem ("Clear all", {}, [&chosen] { ++chosen; }, false, false),
+                               tarn::makeSubMenuItem ("UI size", sub, "100 %") })
+    {
+        const auto item = tarn::withTipRow (plain, "TOOLTIPS \xc2\xb7 show or hide");
+        auto* row = dynamic_cast<tarn::TipRow*> (item.customComponent.get());
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (row->getTooltip(), juce::String ("TOOLTIPS \xc2\xb7 show or hide"));
+        EXPECT_TRUE (row->isTriggeredAutomatically());
+        EXPECT_EQ (row->item.customComponent, nullptr);
+        EXPECT_EQ (item.text, plain.text);
+        EXPECT_EQ (item.shortcutKeyDescription, plain.shortcutKeyDescription);
+        EXPECT_EQ (item.isTicked, plain.isTicked);
+        EXPECT_EQ (item.isEnabled, plain.isEnabled);
+        EXPECT_EQ (item.subMenu != nullptr, plain.subMenu != nullptr);
+
+        row->setLookAndFeel (&look);
+        int width = 0, height = 0, plainWidth = 0, plainHeight = 0;
+        row->getIdealSize (width, height);
+        look.getIdealPopupMenuItemSizeWithOptions (plain.text, false, -1, plainWidth, plainHeight, {});
+        EXPECT_EQ (height, 21);
+        EXPECT_EQ (width, plainWidth);
+
+        row->setBounds (0, 0, 300, 21);
+        const auto drawn = paintRow ([row] (juce::Graphics& g) { row->paint (g); });
+        const auto expected = paintRow ([&] (juce::Graphics& g)
+                                        { look.drawPopupMenuItemWithOptions (g, { 0, 0, 300, 21 }, false, plain, {}); });
+        EXPECT_TRUE (samePixels (drawn, expected)) << plain.text;
+        row->setLookAndFeel (nullptr);
+
+        if (item.action)
+            item.action();
+    }
+
+    EXPECT_EQ (chosen, 3);
+}
+
+// Finds the open menu's window (any desktop window other than the target's and tooltips).
+juce::Component* menuWindow (juce::Component& target)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* c = desktop.getComponent (i); c != &target && c->isShowing()
+                                               && dynamic_cast<juce::TooltipWindow*> (c) == nullptr)
+            return c;
+
+    return nullptr;
+}
+
+juce::Component* findTipRow (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (dynamic_cast<tarn::TipRow*> (child) != nullptr)
+            return child;
+
+        if (auto* found = findTipRow (*child))
+            return found;
+    }
+
+    return nullptr;
+}
+
+tarn::MenuTipWindow* shownMenuTip()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* tip = dynamic_cast<tarn::MenuTipWindow*> (desktop.getComponent (i)); tip != nullptr && tip->isVisible())
+            return tip;
+
+    return nullptr;
+}
+
+// The pointer rests on a row of an open menu: its help shows in a tooltip after the delay,
+// while a tooltip window that belongs to the window the menu came from shows nothing.
+TEST (TipRow, HelpShowsAsATooltipWhileTheMenuIsOpen)
+{
+    tarn::MenuLook look;
+
+    for (const auto tips : { true, false })
+    {
+        juce::Component target;
+        target.setBounds (100, 100, 300, 60);
+        DesktopWindow window (target);
+        juce::TooltipWindow windowTips (&target, 700);
+
+        juce::PopupMenu menu;
+        menu.addItem (tarn::withTipRow (tarn::makeMenuItem ("Tooltips", "ON", [] {}), "TOOLTIPS \xc2\xb7 show or hide"));
+        menu.addItem (tarn::withTipRow (tarn::makeMenuItem ("Clip", "OFF", [] {}), "CLIP \xc2\xb7 soft safety clipper"));
+        tarn::showMenuWithTips (menu, look, juce::PopupMenu::Options().withTargetComponent (&target), tips);
+        DesktopWindow::runMessageLoop (200);
+
+        auto* open = menuWindow (target);
+        ASSERT_NE (open, nullptr);
+        auto* row = findTipRow (*open);
+        ASSERT_NE (row, nullptr);
+
+        const auto centre = open->getLocalPoint (row, row->getLocalBounds().getCentre()).toFloat();
+
+        for (int i = 0; i < 3; ++i)
+        {
+            open->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre + juce::Point<float> ((float) i, 0.0f),
+                                               {}, juce::MouseInputSource::defaultPressure,
+                                               juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+            DesktopWindow::runMessageLoop (20);
+        }
+
+        DesktopWindow::runMessageLoop (1200);
+        EXPECT_EQ (shownMenuTip() != nullptr, tips);
+        EXPECT_FALSE (windowTips.isVisible());
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        DesktopWindow::runMessageLoop (100);
+        EXPECT_EQ (shownMenuTip(), nullptr) << "the tip goes with the menu";
+    }
+}
+} // namespace
