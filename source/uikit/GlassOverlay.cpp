@@ -83,8 +83,12 @@ void GlassOverlay::paint (juce::Graphics& g)
 
     const auto path = cardPath (card);
 
+    // An image is drawn at the opacity of the colour last set: the shadow always goes on whole.
     if (cardShadow.isValid())
+    {
+        g.setOpacity (1.0f);
         g.drawImageAt (cardShadow, card.getX() + cardShadowOrigin.x, card.getY() + cardShadowOrigin.y);
+    }
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/PresetBrowser.h"
+#include "browser/PresetCallbacks.h"
 #include "compat/Trash.h"
 #include "framework/FactoryPresets.h"
 #include "framework/PresetCatalogue.h"
@@ -119,23 +120,19 @@ protected:
         ASSERT_EQ (vandrel::saveUserPreset (preset, false).result, vandrel::saved);
     }
 
-    // The library-side members, as the plug-in fills them.
+    // The library-side members as the plug-in fills them, except that reveal only records
+    // what it was asked to show: no test starts the desktop's file manager.
     tarn::PresetBrowser::Callbacks libraryCallbacks()
     {
-        tarn::PresetBrowser::Callbacks c;
-        c.items = [this] { return tarn::toBrowserItems (vandrel::buildPresetCatalogue (processor.parameters)); };
-        c.categories = vandrel::factoryCategories();
-        c.hasQuickStart = ! vandrel::quickStartPicks().empty();
-        c.chipTitle = "STAGE";
-        c.favourites = [] { return vandrel::favouritePresetList(); };
-        c.setFavourites = [] (const juce::StringArray& keys) { vandrel::setFavourites (keys); };
-        c.rename = [] (const Item& item, const juce::String& name) { return vandrel::renameUserPreset (item.name, name); };
-        c.remove = [] (const Item& item) { return vandrel::deleteUserPreset (item.name); };
+        auto c = vandrel::ui::presetCallbacks (processor);
         c.reveal = [this] (const Item& item) { revealed.add (item.name); };
-        c.currentKey = [this] { return currentKey; };
-        c.setHidden = [] (const Item& item, bool hide) { vandrel::setPresetHidden (item.name, hide); };
-        c.recent = [] { return vandrel::recentPresetList(); };
         return c;
+    }
+
+    // Makes the preset of that key ("F:" or "U:" and a name) the processor's current one.
+    void makeCurrent (const juce::String& key)
+    {
+        processor.platform.setIdentity ({ key.substring (2), key.startsWith ("U:") ? 1 : 0, 0 }, false);
     }
 
     // The library members plus the editor's, which count what they are asked to do.
@@ -204,7 +201,6 @@ protected:
 
     SolvaneProcessor processor;
     std::unique_ptr<tarn::PresetBrowser> browser;
-    juce::String currentKey;
     bool keepOpen = false;
     juce::StringArray loaded, edited, revealed;
     int saveAsCalls = 0;

@@ -61,7 +61,7 @@ TEST_F (BrowserPictures, DISABLED_Write)
     vandrel::setFavourites ({ "F:Vocal Glow", "U:Dark Vocal" });
     vandrel::setShowHiddenPresets (true);
     vandrel::setPresetHidden ("Rap Grit", true);
-    currentKey = "F:Vocal Forward";
+    makeCurrent ("F:Vocal Forward");
 
     // The browser's overlay at the card scale the editor uses with the drawer open.
     EditorStandIn view (processor);

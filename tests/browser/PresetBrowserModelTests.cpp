@@ -156,7 +156,7 @@ TEST_F (BrowserFixture, FilterKeysNeverHideBothKinds)
 TEST_F (BrowserFixture, SelectionFollowsKeysAcrossRefresh)
 {
     vandrel::saveUserPreset ({ "Vocal Glow", {}, {} }, false);
-    currentKey = "U:Vocal Glow";
+    makeCurrent ("U:Vocal Glow");
     auto& b = open();
 
     ASSERT_NE (Access::selectedItem (b), nullptr);

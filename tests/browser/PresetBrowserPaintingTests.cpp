@@ -42,7 +42,7 @@ TEST_F (BrowserFixture, PaintsSelectionStarsAndHiddenNames)
     vandrel::setFavourites ({ "F:Vocal Glow" });
     vandrel::setShowHiddenPresets (true);
     vandrel::setPresetHidden ("Rap Grit", true);
-    currentKey = "F:Vocal Forward";
+    makeCurrent ("F:Vocal Forward");
     const auto image = onCard (open());
 
     // The current preset's row (the third) carries the accent; the others do not.

@@ -111,7 +111,7 @@ protected:
 
 TEST_F (BrowserWindow, ArrowKeysSelectAndScrollReturnLoadsAndCloses)
 {
-    currentKey = "F:Fuzz Box"; // factory position 16 of 22 rows
+    makeCurrent ("F:Fuzz Box"); // factory position 16 of 22 rows
     auto& b = show();
     const auto rows = Access::visibleRowCount (b);
     ASSERT_EQ (rows, 8);
@@ -304,7 +304,7 @@ TEST_F (BrowserWindow, RowMenuEntriesFollowTheRowAndTheCallbacks)
 
 TEST_F (BrowserWindow, RenameThroughTheDialogFollowsTheSelection)
 {
-    currentKey = "U:Zebra";
+    makeCurrent ("U:Zebra");
     auto& b = show();
 
     pick (b.rowMenu (row ("U:Zebra")), "Rename...");
@@ -337,7 +337,7 @@ TEST_F (BrowserWindow, RenameThroughTheDialogFollowsTheSelection)
 
 TEST_F (BrowserWindow, DeleteThroughTheDialogMovesThePresetToTheTrash)
 {
-    currentKey = "U:Zebra";
+    makeCurrent ("U:Zebra");
     auto& b = show();
     const auto file = vandrel::presetFileFor ("Zebra");
 

@@ -300,6 +300,30 @@ TEST_F (GlassOverlayTest, CardShowsTheBlurredParentUnderTheTint)
     }
 }
 
+// The card's shadow at full strength over the dimmed view, as juce::DropShadow draws it
+// there; drawn at the dimming colour's opacity it would come out far lighter.
+TEST_F (GlassOverlayTest, CardShadowIsDrawnAtFullStrengthOverTheDimming)
+{
+    juce::Component parent;
+    parent.setSize (1000, 620);
+    auto overlay = makeOverlay (parent, { 600, 400 }); // card (200, 110, 600, 400)
+    const auto image = paintComponent (*overlay);
+
+    juce::Image reference (juce::Image::ARGB, 1000, 620, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (reference);
+        g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 89));
+        juce::Path card;
+        card.addRoundedRectangle (juce::Rectangle<float> (200.0f, 110.0f, 600.0f, 400.0f), 16.0f);
+        juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 115), 30, { 0, 8 }).drawForPath (g, card);
+    }
+
+    // Below the card, where the shadow falls, and beside it, where it fades.
+    for (const auto& at : { juce::Point<int> (500, 512), juce::Point<int> (500, 522), juce::Point<int> (196, 300) })
+        EXPECT_NEAR (image.getPixelAt (at.x, at.y).getAlpha(), reference.getPixelAt (at.x, at.y).getAlpha(), 2)
+            << at.toString();
+}
+
 TEST_F (GlassOverlayTest, ZeroSizedParentGivesNoBackdrop)
 {
     juce::Component parent;
