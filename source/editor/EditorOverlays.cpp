@@ -1,46 +1,76 @@
 #include "SolvaneEditor.h"
 
-// What the window opens over itself: the preset browser, the quick start and the about card
-// in the glass overlay, the update alert and messages. Until those screens are hosted here,
-// their keys open nothing.
+#include "browser/AboutInformation.h"
+#include "browser/DrawableResource.h"
+#include "browser/PresetBrowser.h"
+#include "browser/QuickStartTiles.h"
+#include "framework/FactoryPresets.h"
+#include "framework/PresetCatalogue.h"
+#include "framework/SettingsValues.h"
+#include "processor/SolvaneProcessor.h"
+#include "uikit/Dialogs.h"
 
-void SolvaneEditor::showPresetBrowser (bool) {}
+// What the window opens over itself: one card at a time (preset browser, quick start, about
+// card) in the glass overlay, closed only from the editor's own code or through closeLater,
+// and the messages, update alert and manual-check results in windows of their own.
 
-void SolvaneEditor::refreshPresetBrowser() {}
-
-void SolvaneEditor::showQuickStart (bool) {}
-
-void SolvaneEditor::showQuickStartAtOpening() {}
-
-void SolvaneEditor::showAbout() {}
-
-void SolvaneEditor::onCheckNow (std::function<void (const juce::String&)>) {}
-
-void SolvaneEditor::showUpdateFound (const tarn::online::UpdateInfo& info)
+namespace
 {
-    openUpdateAlert (info);
-}
+// The largest scale a card is shown at; smaller when it would not fit the view less a margin
+// of 12 units at each side.
+constexpr float largestCardScale = 0.8228571f;
 
-void SolvaneEditor::showUpdateMessage (const juce::String& text)
+constexpr juce::Point<int> quickStartSize { vandrel::ui::QuickStartPanel::panelWidth,
+                                            vandrel::ui::QuickStartPanel::panelHeight };
+constexpr juce::Point<int> aboutCardSize { 960, 420 };
+
+float cardScale (juce::Point<int> contentSize, int viewHeight)
 {
-    showMessage (text);
+    return juce::jmin (976.0f / (float) contentSize.x, (float) (viewHeight - 12) / (float) contentSize.y,
+                       largestCardScale);
 }
+} // namespace
 
-void SolvaneEditor::badgeClicked() {}
+void SolvaneEditor::openOverlay (std::unique_ptr<juce::Component> card, const juce::Point<int> contentSize)
+{
+    closeOverlay();
 
-void SolvaneEditor::showMessage (const juce::String&) {}
+    // The overlay only asks; the editor closes it on a later message, never inside the
+    // overlay's own key or click.
+    auto onClose = [this]
+    {
+        closeLater ([] (SolvaneEditor& editor) { editor.closeOverlayAndFocus(); });
+    };
 
-void SolvaneEditor::openUpdateAlert (const tarn::online::UpdateInfo&) {}
-
-void SolvaneEditor::openOverlay (std::unique_ptr<juce::Component>, juce::Point<int>) {}
+    overlay = std::make_unique<tarn::GlassOverlay> (view, std::move (card), contentSize, std::move (onClose));
+    view.addAndMakeVisible (*overlay);
+    overlay->coverParent (cardScale (contentSize, canvasHeight()));
+    overlay->toFront (overlay->isShowing());
+}
 
 void SolvaneEditor::closeOverlay()
 {
-    overlay.reset();
+    if (overlay != nullptr)
+    {
+        view.removeChildComponent (overlay.get());
+        overlay.reset();
+    }
+
     browser = nullptr;
     aboutCard = nullptr;
     quickStart = nullptr;
+
+    // A manual check still running then reports in a message box or the alert instead.
     pendingResult = nullptr;
+}
+
+void SolvaneEditor::closeOverlayAndFocus()
+{
+    closeOverlay();
+
+    // Ctrl+Z and the other shortcuts work at once after the card has gone.
+    if (isShowing())
+        grabKeyboardFocus();
 }
 
 void SolvaneEditor::closeLater (std::function<void (SolvaneEditor&)> function)
@@ -51,6 +81,145 @@ void SolvaneEditor::closeLater (std::function<void (SolvaneEditor&)> function)
                                          if (safe != nullptr && function)
                                              function (*safe);
                                      });
+}
+
+void SolvaneEditor::refreshPresetBrowser()
+{
+    if (browser != nullptr)
+        browser->refresh();
+}
+
+void SolvaneEditor::postQuickStartAtOpening()
+{
+    if (! vandrel::ui::quickStartDueAtOpening())
+        return;
+
+    // Posted, so the window is on screen first; never over a card opened in the meantime.
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<SolvaneEditor> (this)]
+                                     {
+                                         if (safe != nullptr && safe->overlay == nullptr)
+                                             safe->showQuickStart (true);
+                                     });
+}
+
+void SolvaneEditor::showQuickStart (const bool show)
+{
+    if (! show)
+    {
+        if (quickStart != nullptr)
+            closeOverlay();
+
+        return;
+    }
+
+    if (quickStart != nullptr)
+        return;
+
+    auto& platform = solvaneProcessor.platform;
+    auto choice = vandrel::ui::quickStartTiles (vandrel::buildPresetCatalogue (solvaneProcessor.parameters),
+                                                platform.currentName());
+
+    vandrel::ui::QuickStartPanel::Callbacks callbacks;
+    callbacks.pick = [&platform] (const juce::String& name)
+    {
+        platform.loadProgram (vandrel::factoryPresetIndex (name), true);
+    };
+    callbacks.browseAll = [this]
+    {
+        closeLater ([] (SolvaneEditor& editor)
+        {
+            editor.closeOverlay();
+            editor.showPresetBrowser (true);
+        });
+    };
+    callbacks.close = [this]
+    {
+        closeLater ([] (SolvaneEditor& editor)
+        {
+            if (editor.quickStart != nullptr)
+                editor.closeOverlayAndFocus();
+        });
+    };
+    callbacks.showAtStartup = [] { return tarn::settings::getQuickStartAtStartup(); };
+    callbacks.setShowAtStartup = [] (bool on) { tarn::settings::setQuickStartAtStartup (on); };
+
+    auto panel = std::make_unique<vandrel::ui::QuickStartPanel> (std::move (choice.tiles), choice.selected,
+                                                                 std::move (callbacks),
+                                                                 tarn::loadDrawableResource ("wordmark-cream.svg"));
+    auto* shown = panel.get();
+    openOverlay (std::move (panel), quickStartSize);
+    quickStart = shown;
+
+    if (shown->isShowing())
+        shown->grabKeyboardFocus();
+}
+
+void SolvaneEditor::showAbout()
+{
+    if (aboutCard != nullptr)
+        return;
+
+    auto info = vandrel::ui::aboutInfo();
+    info.checkNow = [this] (std::function<void (const juce::String&)> done) { onCheckNow (std::move (done)); };
+
+    auto card = std::make_unique<tarn::AboutCard> (std::move (info));
+    auto* shown = card.get();
+    openOverlay (std::move (card), aboutCardSize);
+    aboutCard = shown;
+}
+
+void SolvaneEditor::onCheckNow (std::function<void (const juce::String&)> done)
+{
+    pendingResult = std::move (done);
+    editorLink.checkNow();
+}
+
+void SolvaneEditor::refreshUpdateState()
+{
+    updatePresetLabel();
+
+    if (aboutCard != nullptr)
+        aboutCard->refresh();
+}
+
+void SolvaneEditor::showUpdateFound (const tarn::online::UpdateInfo& info)
+{
+    if (auto done = takePendingResult())
+        done ("Version " + info.latest + " is available.");
+
+    openUpdateAlert (info);
+}
+
+void SolvaneEditor::showUpdateMessage (const juce::String& text)
+{
+    // The about card that asked shows the text in its update row; otherwise a message box.
+    if (auto done = takePendingResult())
+        done (text);
+    else
+        showMessage (text);
+}
+
+std::function<void (const juce::String&)> SolvaneEditor::takePendingResult()
+{
+    auto taken = std::move (pendingResult);
+    pendingResult = nullptr;
+    return taken;
+}
+
+void SolvaneEditor::badgeClicked()
+{
+    if (topBar.getBadgeText().startsWith ("UPDATE"))
+        openUpdateAlert (tarn::online::UpdateChecker::instance().getInfo());
+}
+
+void SolvaneEditor::showMessage (const juce::String& text)
+{
+    tarn::showMessage (this, &menuLook, "SOLVANE", text);
+}
+
+void SolvaneEditor::openUpdateAlert (const tarn::online::UpdateInfo& info)
+{
+    tarn::showUpdateAlert (this, &menuLook, info);
 }
 
 // The main menu opens nothing until it is built.

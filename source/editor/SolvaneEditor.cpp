@@ -44,9 +44,7 @@ SolvaneEditor::SolvaneEditor (SolvaneProcessor& processor)
 
     listenToPlatform (true);
 
-    // The alert and message hooks stay with the overlays; until then a finished check only
-    // refreshes the badge.
-    editorLink.onUpdateState = [this] { updatePresetLabel(); };
+    editorLink.onUpdateState = [this] { refreshUpdateState(); };
     editorLink.onShowUpdate = [this] (const tarn::online::UpdateInfo& info) { showUpdateFound (info); };
     editorLink.onMessage = [this] (const juce::String& text) { showUpdateMessage (text); };
 
@@ -57,6 +55,7 @@ SolvaneEditor::SolvaneEditor (SolvaneProcessor& processor)
     setUiScale (solvaneProcessor.platform.uiScale.load(), true);
     updatePresetLabel();
     pushMidiLabels();
+    postQuickStartAtOpening();
     editorLink.opened();
     startTimer (33);
 }

@@ -141,6 +141,8 @@ public:
     void timerCallback() override;
 
 private:
+    friend struct SolvaneEditorTestAccess;
+
     void wireTopBar();
     void wirePanel();
     void listenToPlatform (bool listen);
@@ -153,13 +155,20 @@ private:
     // exists: a card's own callback never deletes the card it runs in.
     void closeLater (std::function<void (SolvaneEditor&)> function);
 
-    // The quick start of the first opening, posted by the constructor.
-    void showQuickStartAtOpening();
+    // closeOverlay, then the keyboard focus back to the editor, so its shortcuts work at once.
+    void closeOverlayAndFocus();
 
-    // The about card's manual check and where its result goes.
+    // Posts the quick start when this opening is due to show it (the first ever, then while
+    // "Show at start-up" is on).
+    void postQuickStartAtOpening();
+
+    // The about card's manual check and where its result goes: to the card that asked, else
+    // to a message box or the update alert.
     void onCheckNow (std::function<void (const juce::String&)> done);
+    void refreshUpdateState();
     void showUpdateFound (const tarn::online::UpdateInfo& info);
     void showUpdateMessage (const juce::String& text);
+    std::function<void (const juce::String&)> takePendingResult();
 
     // Saves the current settings under the name; a taken name asks before it replaces.
     void saveAsWith (const juce::String& name,

@@ -3,6 +3,7 @@
 // Runs the test host program as a user runs it, in a scratch folder of the test's own.
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 namespace solvane::test
 {
@@ -40,6 +41,21 @@ inline HostRun runHost (juce::StringArray arguments, const juce::String& screen 
     return run;
 }
 
+// The settings of a user who has met the quick start once: the plug-in's windows open
+// straight onto the panel.
+inline void markQuickStartSeen()
+{
+    const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const auto file = juce::File (config).getChildFile ("Tarn DSP/SOLVANE/settings.xml");
+    file.getParentDirectory().createDirectory();
+
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (file, options);
+    settings.setValue ("quickStartShown", true);
+    settings.saveIfNeeded();
+}
+
 // Each test has a folder of its own (CTest runs them in parallel processes) holding a
 // half-second tone.
 class HostProgramFixture : public testing::Test
@@ -50,6 +66,7 @@ protected:
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getNonexistentChildFile ("solvane-host-tests", {}, false);
         ASSERT_TRUE (folder.createDirectory());
+        markQuickStartSeen();
         tone = scratch ("tone.wav");
         ASSERT_EQ (runHost ({ "tone", tone.getFullPathName(), "--seconds", "0.5" }).exitCode, 0);
     }

@@ -2,6 +2,7 @@
 
 #include "JucePrinters.h"
 #include "editor/SolvaneEditor.h"
+#include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,9 @@ public:
         closeEditor();
         runMessageLoop();
     }
+
+    // A user who has met the quick start: the window opens straight onto the panel.
+    EditorFixture() { tarn::settings::setQuickStartShown (true); }
 
     SolvaneEditor& openEditor (float storedScale = 0.0f)
     {
