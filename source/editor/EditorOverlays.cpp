@@ -8,7 +8,10 @@
 #include "framework/PresetCatalogue.h"
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
+#include "online/UpdateTexts.h"
 #include "uikit/Dialogs.h"
+
+#include <utility>
 
 // What the window opens over itself: one card at a time (preset browser, quick start, about
 // card) in the glass overlay, closed only from the editor's own code or through closeLater,
@@ -201,14 +204,12 @@ void SolvaneEditor::showUpdateMessage (const juce::String& text)
 
 std::function<void (const juce::String&)> SolvaneEditor::takePendingResult()
 {
-    auto taken = std::move (pendingResult);
-    pendingResult = nullptr;
-    return taken;
+    return std::exchange (pendingResult, nullptr);
 }
 
 void SolvaneEditor::badgeClicked()
 {
-    if (topBar.getBadgeText().startsWith ("UPDATE"))
+    if (tarn::online::isUpdateBadge (topBar.getBadgeText()))
         openUpdateAlert (tarn::online::UpdateChecker::instance().getInfo());
 }
 

@@ -41,9 +41,10 @@ inline HostRun runHost (juce::StringArray arguments, const juce::String& screen 
     return run;
 }
 
-// The settings of a user who has met the quick start once: the plug-in's windows open
-// straight onto the panel.
-inline void markQuickStartSeen()
+// The settings of a user who has met the quick start once, so the plug-in's windows open
+// straight onto the panel, with the update feed on a closed local port, so no update check
+// leaves the machine.
+inline void writeTestSettings()
 {
     const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     const auto file = juce::File (config).getChildFile ("Tarn DSP/SOLVANE/settings.xml");
@@ -53,6 +54,7 @@ inline void markQuickStartSeen()
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     juce::PropertiesFile settings (file, options);
     settings.setValue ("quickStartShown", true);
+    settings.setValue ("updateUrl", "https://127.0.0.1:9/solvane.json");
     settings.saveIfNeeded();
 }
 
@@ -66,7 +68,7 @@ protected:
         folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                      .getNonexistentChildFile ("solvane-host-tests", {}, false);
         ASSERT_TRUE (folder.createDirectory());
-        markQuickStartSeen();
+        writeTestSettings();
         tone = scratch ("tone.wav");
         ASSERT_EQ (runHost ({ "tone", tone.getFullPathName(), "--seconds", "0.5" }).exitCode, 0);
     }

@@ -2,6 +2,7 @@
 
 #include "JucePrinters.h"
 #include "editor/SolvaneEditor.h"
+#include "framework/Settings.h"
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 
@@ -68,8 +69,15 @@ public:
         runMessageLoop();
     }
 
-    // A user who has met the quick start: the window opens straight onto the panel.
-    EditorFixture() { tarn::settings::setQuickStartShown (true); }
+    EditorFixture() { useTestSettings(); }
+
+    // A user who has met the quick start, so the window opens straight onto the panel, and
+    // an update feed on a closed local port, so no update check leaves the machine.
+    static void useTestSettings()
+    {
+        tarn::settings::setQuickStartShown (true);
+        tarn::settings::storeValue ("updateUrl", "https://127.0.0.1:9/solvane.json");
+    }
 
     SolvaneEditor& openEditor (float storedScale = 0.0f)
     {
