@@ -222,6 +222,3 @@ void SolvaneEditor::openUpdateAlert (const tarn::online::UpdateInfo& info)
 {
     tarn::showUpdateAlert (this, &menuLook, info);
 }
-
-// The main menu opens nothing until it is built.
-void SolvaneEditor::showMainMenu() {}

@@ -36,7 +36,8 @@ class QuickStartPanel;
 // One file per job: construction and destruction (SolvaneEditor.cpp), layout and scale
 // (EditorScaling.cpp), what the bar and panel show and the timer (EditorRefresh.cpp), the
 // keyboard shortcuts (EditorShortcuts.cpp), the overlays, messages and update alert
-// (EditorOverlays.cpp), the preset dialogs (EditorPresetDialogs.cpp) and the menus.
+// (EditorOverlays.cpp), the preset dialogs (EditorPresetDialogs.cpp), the main menu
+// (EditorMenus.cpp) and the menu of one control (EditorControlMenu.cpp).
 class SolvaneEditor : public juce::AudioProcessorEditor,
                       public juce::ChangeListener,
                       public juce::Timer
@@ -147,6 +148,7 @@ private:
     void wirePanel();
     void listenToPlatform (bool listen);
     void copySlot();
+    juce::PopupMenu buildMidiMenu();
 
     // Shows the card in a new overlay over the view, closing the open one first.
     void openOverlay (std::unique_ptr<juce::Component> card, juce::Point<int> contentSize);

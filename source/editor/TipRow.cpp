@@ -43,10 +43,11 @@ MenuTipWindow::~MenuTipWindow()
 juce::String MenuTipWindow::getTipFor (juce::Component& component)
 {
     // Only menu rows: the editor's own tooltip window answers for everything in the editor.
+    // JUCE's own rule also asks that the component is not blocked by a modal one, but an open
+    // sub-menu is modal and blocks the row it hangs from, whose help would then never show.
     auto* row = dynamic_cast<TipRow*> (&component);
 
-    if (row == nullptr || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
-        || component.isCurrentlyBlockedByAnotherModalComponent())
+    if (row == nullptr || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return {};
 
     return row->getTooltip();

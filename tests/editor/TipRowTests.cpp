@@ -114,7 +114,8 @@ tarn::MenuTipWindow* shownMenuTip()
 }
 
 // The pointer rests on a row of an open menu: its help shows in a tooltip after the delay,
-// while a tooltip window that belongs to the window the menu came from shows nothing.
+// while a tooltip window that belongs to the window the menu came from shows nothing; with
+// tips off, no tip shows.
 TEST (TipRow, HelpShowsAsATooltipWhileTheMenuIsOpen)
 {
     tarn::MenuLook look;
@@ -155,5 +156,27 @@ TEST (TipRow, HelpShowsAsATooltipWhileTheMenuIsOpen)
         DesktopWindow::runMessageLoop (100);
         EXPECT_EQ (shownMenuTip(), nullptr) << "the tip goes with the menu";
     }
+}
+// An open sub-menu is modal and blocks the menu it hangs from; the row it hangs from keeps its
+// tip all the same. Other components get none from the menu's tip window.
+TEST (TipRow, TheMenuTipWindowAnswersForRowsOnlyEvenUnderASubMenu)
+{
+    tarn::MenuTipWindow tips;
+    juce::Component menuWindow, subMenu;
+    juce::Label other;
+    other.setTooltip ("not a menu row");
+    const auto item = tarn::withTipRow (tarn::makeSubMenuItem ("UI size", juce::PopupMenu(), "100 %"), "UI SIZE \xc2\xb7 window size");
+    auto& row = *item.customComponent;
+    menuWindow.addAndMakeVisible (row);
+    menuWindow.addAndMakeVisible (other);
+
+    EXPECT_EQ (tips.getTipFor (row), juce::String ("UI SIZE \xc2\xb7 window size"));
+    EXPECT_EQ (tips.getTipFor (other), "");
+
+    subMenu.enterModalState (false);
+    ASSERT_TRUE (row.isCurrentlyBlockedByAnotherModalComponent());
+    EXPECT_EQ (tips.getTipFor (row), juce::String ("UI SIZE \xc2\xb7 window size"));
+    subMenu.exitModalState (0);
+    menuWindow.removeAllChildren();
 }
 } // namespace

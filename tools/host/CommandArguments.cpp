@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace solvane::host
 {
@@ -35,6 +36,23 @@ juce::File outputFile (const juce::String& path)
         fail ("output is a folder, not a file: " + path);
 
     return file;
+}
+
+ControllerEvent controllerArgument (const juce::String& text)
+{
+    const auto fields = juce::StringArray::fromTokens (text, ":", {});
+    std::vector<double> numbers;
+
+    for (const auto& field : fields)
+        numbers.push_back (numberArgument ("--cc", field));
+
+    const auto whole = [&] (size_t i, double lo, double hi)
+    { return numbers[i] == std::floor (numbers[i]) && numbers[i] >= lo && numbers[i] <= hi; };
+
+    if (numbers.size() != 4 || ! whole (0, 0.0, 1.0e12) || ! whole (1, 1.0, 16.0) || ! whole (2, 0.0, 127.0) || ! whole (3, 0.0, 127.0))
+        fail ("--cc wants SAMPLE:CHANNEL:CONTROLLER:VALUE (channel 1 to 16, controller and value 0 to 127), got: " + text);
+
+    return { (juce::int64) numbers[0], (int) numbers[1], (int) numbers[2], (int) numbers[3] };
 }
 
 void writeScreenshot (const juce::Image& picture, const juce::String& path)

@@ -28,6 +28,16 @@ double numberArgument (const juce::String& option, const juce::String& text);
 // never removed in its place.
 juce::File outputFile (const juce::String& path);
 
+// "--cc SAMPLE:CHANNEL:CONTROLLER:VALUE": a control change at a sample (of the input, or of
+// the next audio block for gui).
+struct ControllerEvent
+{
+    juce::int64 sample = 0;
+    int channel = 1, controller = 0, value = 0;
+};
+
+ControllerEvent controllerArgument (const juce::String& text);
+
 void writeScreenshot (const juce::Image& picture, const juce::String& path);
 
 // The gui command (GuiCommand.cpp).

@@ -117,30 +117,6 @@ int info (HostedPlugin& plugin, std::ostream& out)
     return 0;
 }
 
-// "--cc SAMPLE:CHANNEL:CONTROLLER:VALUE": a control change at a sample of the input.
-struct ControllerEvent
-{
-    juce::int64 sample = 0;
-    int channel = 1, controller = 0, value = 0;
-};
-
-ControllerEvent controllerArgument (const juce::String& text)
-{
-    const auto fields = juce::StringArray::fromTokens (text, ":", {});
-    std::vector<double> numbers;
-
-    for (const auto& field : fields)
-        numbers.push_back (numberArgument ("--cc", field));
-
-    const auto whole = [&] (size_t i, double lo, double hi)
-    { return numbers[i] == std::floor (numbers[i]) && numbers[i] >= lo && numbers[i] <= hi; };
-
-    if (numbers.size() != 4 || ! whole (0, 0.0, 1.0e12) || ! whole (1, 1.0, 16.0) || ! whole (2, 0.0, 127.0) || ! whole (3, 0.0, 127.0))
-        fail ("--cc wants SAMPLE:CHANNEL:CONTROLLER:VALUE (channel 1 to 16, controller and value 0 to 127), got: " + text);
-
-    return { (juce::int64) numbers[0], (int) numbers[1], (int) numbers[2], (int) numbers[3] };
-}
-
 void applySettings (HostedPlugin& plugin, const juce::StringArray& settings)
 {
     for (const auto& setting : settings)
@@ -429,6 +405,7 @@ juce::String usage()
            "       solvane-host state PLUGIN [--load FILE]\n"
            "       solvane-host gui PLUGIN --screenshot OUT.png [--scale S] [--run \"PROGRAM ARGS\"] [--resize WxH]\n"
            "                    [--wait-size WxH] [--snapshot OUT.png] ... [--after OUT.png] [--reopen N] [--show id ...]\n"
+           "                    [--screen-snapshot OUT.png] [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE] [--plugin-state FILE]\n"
            "                    [--idle-cpu SECONDS]\n"
            "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"
            "PLUGIN is a SOLVANE.vst3 bundle or a SOLVANE.clap file.\n";

@@ -17,12 +17,15 @@ struct Step
         run,
         resize,
         waitForSize,
-        snapshot
+        snapshot,
+        screenSnapshot,
+        controller
     };
 
     Kind kind;
     juce::String text;
     juce::Rectangle<int> size;
+    ControllerEvent event {};
 };
 
 juce::Rectangle<int> sizeArgument (const juce::String& option, const juce::String& text)
@@ -50,12 +53,14 @@ juce::String timersText (const std::optional<std::pair<int, int>>& counts)
 } // namespace
 
 // Opens the editor with audio running and screenshots it, then does the steps in order:
-// outside programs (xdotool) against the window, host resizes, waits for a size, more
-// screenshots. Afterwards it can screenshot again, close and reopen the editor many times,
-// measure the CPU an idle open window takes and show parameters as the plug-in reports them.
+// outside programs (xdotool) against the window, host resizes, waits for a size, control
+// changes from a MIDI controller, more screenshots of the window or the whole screen.
+// Afterwards it can screenshot again, close and reopen the editor many times, measure the CPU
+// an idle open window takes, show parameters as the plug-in reports them and save the
+// plug-in's own state.
 int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
 {
-    juce::String screenshotPath, afterPath;
+    juce::String screenshotPath, afterPath, pluginStatePath;
     std::vector<Step> steps;
     juce::StringArray shown;
     int idleMilliseconds = 0;
@@ -77,6 +82,12 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
             steps.push_back ({ Step::Kind::waitForSize, {}, sizeArgument (option, args[++i]) });
         else if (option == "--snapshot" && hasValue)
             steps.push_back ({ Step::Kind::snapshot, args[++i], {} });
+        else if (option == "--screen-snapshot" && hasValue)
+            steps.push_back ({ Step::Kind::screenSnapshot, args[++i], {} });
+        else if (option == "--cc" && hasValue)
+            steps.push_back ({ Step::Kind::controller, {}, {}, controllerArgument (args[++i]) });
+        else if (option == "--plugin-state" && hasValue)
+            pluginStatePath = args[++i];
         else if (option == "--after" && hasValue)
             afterPath = args[++i];
         else if (option == "--show" && hasValue)
@@ -154,6 +165,17 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
                 writeScreenshot (session.screenshot(), step.text);
                 report.add ("snapshot " + sizeText (session.windowBounds()) + ": " + outputFile (step.text).getFullPathName());
                 break;
+
+            case Step::Kind::screenSnapshot:
+                writeScreenshot (session.screenshotOfScreen(), step.text);
+                report.add ("screen snapshot, window " + sizeText (session.windowBounds()) + ": "
+                            + outputFile (step.text).getFullPathName());
+                break;
+
+            case Step::Kind::controller:
+                session.sendController ((int) step.event.sample, step.event.channel, step.event.controller, step.event.value);
+                session.run (300);
+                break;
         }
     }
 
@@ -167,6 +189,16 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
 
     for (const auto& id : shown)
         shownTexts.add (id + ": " + plugin.currentText (id).value_or (juce::String()));
+
+    // With the editor still open, as a host saves a session with the plug-in's window up.
+    if (pluginStatePath.isNotEmpty())
+    {
+        const auto state = plugin.getPluginState();
+        const auto file = outputFile (pluginStatePath);
+
+        if (! state.has_value() || ! file.replaceWithData (state->getData(), state->getSize()))
+            fail ("cannot write the plug-in's state to " + pluginStatePath);
+    }
 
     session.closeEditor();
     session.run (200);

@@ -70,6 +70,12 @@ public:
     // Wall time spent inside the plug-in's process calls so far.
     double processingSeconds() const noexcept { return processing; }
 
+    // A control change for the next block, as a host passes on what a MIDI controller sent.
+    void addController (int sampleInBlock, int channel, int controller, int value)
+    {
+        midi.addEvent (juce::MidiMessage::controllerEvent (channel, controller, value), sampleInBlock);
+    }
+
 private:
     void timerCallback() override
     {
@@ -91,13 +97,15 @@ private:
             }
 
             const auto before = juce::Time::getMillisecondCounterHiRes();
-            plugin.process (buffer);
+            plugin.process (buffer, midi);
+            midi.clear();
             processing += (juce::Time::getMillisecondCounterHiRes() - before) * 0.001;
         }
     }
 
     HostedPlugin& plugin;
     juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
     double started = 0.0;
     juce::int64 blocksDone = 0;
     juce::int64 sample = 0;
@@ -258,6 +266,27 @@ void GuiSession::runProgram (const juce::String& commandLine)
 
     if (child.getExitCode() != 0)
         fail ("failed (" + juce::String (child.getExitCode()) + "): " + commandLine + (output.isEmpty() ? "" : ": " + output));
+}
+
+void GuiSession::sendController (int sampleInBlock, int channel, int controller, int value)
+{
+    if (audio == nullptr)
+        fail ("control changes need the audio running");
+
+    if (sampleInBlock < 0 || sampleInBlock >= blockSize)
+        fail ("a control change's sample must lie within one block of " + juce::String (blockSize));
+
+    audio->addController (sampleInBlock, channel, controller, value);
+}
+
+juce::Image GuiSession::screenshotOfScreen()
+{
+    const auto picture = grabScreen();
+
+    if (! picture.has_value())
+        fail ("could not take a screenshot of the screen");
+
+    return *picture;
 }
 
 juce::Image GuiSession::screenshot()

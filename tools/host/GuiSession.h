@@ -41,8 +41,12 @@ public:
     // id) while the message loop runs; it must end with code 0 within 30 seconds. No shell.
     void runProgram (const juce::String& commandLine);
 
-    // What the X server shows of the window.
+    // What the X server shows of the window, and of the whole screen.
     juce::Image screenshot();
+    juce::Image screenshotOfScreen();
+
+    // A control change in the next audio block, at a sample within it (0 to 511).
+    void sendController (int sampleInBlock, int channel, int controller, int value);
 
     // Over the next `milliseconds`, as shares of one core: the process's CPU time, and the
     // time spent in the plug-in's audio processing within it.

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <functional>
 #include <set>
 
 namespace solvane::host
@@ -28,14 +29,11 @@ void ignoreXErrors()
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 }
 
-std::optional<juce::Image> grabWindow (void* nativeWindow)
+namespace
 {
-    auto* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr)
-        return std::nullopt;
-
-    const auto window = (Window) (juce::pointer_sized_uint) nativeWindow;
+// The window's picture; the root window's is the whole screen.
+std::optional<juce::Image> grab (Display* display, Window window)
+{
     XWindowAttributes attributes {};
     std::optional<juce::Image> result;
 
@@ -64,8 +62,30 @@ std::optional<juce::Image> grabWindow (void* nativeWindow)
         }
     }
 
+    return result;
+}
+
+std::optional<juce::Image> grabFrom (const std::function<Window (Display*)>& window)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return std::nullopt;
+
+    auto result = grab (display, window (display));
     XCloseDisplay (display);
     return result;
+}
+} // namespace
+
+std::optional<juce::Image> grabWindow (void* nativeWindow)
+{
+    return grabFrom ([nativeWindow] (Display*) { return (Window) (juce::pointer_sized_uint) nativeWindow; });
+}
+
+std::optional<juce::Image> grabScreen()
+{
+    return grabFrom ([] (Display* display) { return DefaultRootWindow (display); });
 }
 
 int distinctColours (const juce::Image& image, int limit)

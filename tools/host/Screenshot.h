@@ -10,6 +10,10 @@ namespace solvane::host
 // live in child windows of their own JUCE copies, which no component snapshot reaches.
 std::optional<juce::Image> grabWindow (void* nativeWindow);
 
+// The whole X screen: menus and tooltips are windows of their own and may reach past the
+// plug-in's window.
+std::optional<juce::Image> grabScreen();
+
 // Turns X protocol errors into nothing instead of Xlib's default of ending the process.
 // JUCE installs such a handler only for its own applications; a bare X server (Xvfb with
 // no window manager) lacks atoms that JUCE's windows ask for.

@@ -1,0 +1,248 @@
+#include "SolvaneEditor.h"
+
+#include "EditorMenuActions.h"
+#include "HelpTexts.h"
+#include "TipRow.h"
+#include "browser/UserManual.h"
+#include "compat/DesktopOpen.h"
+#include "framework/Log.h"
+#include "framework/PresetLists.h"
+#include "framework/PresetStore.h"
+#include "framework/SettingsValues.h"
+#include "framework/SystemInfo.h"
+#include "processor/SolvaneProcessor.h"
+#include "uikit/MenuPainters.h"
+
+// The main menu behind the top bar's menu key. It is built at every opening, so each tick,
+// ON/OFF text and count is that moment's; most entries carry their help as a tooltip.
+
+namespace
+{
+using tarn::makeMenuItem;
+using tarn::makeSubMenuItem;
+using tarn::withTipRow;
+
+constexpr int nameLength = 32;
+constexpr int menuMinimumWidth = 236;
+
+juce::String ellipsis (const juce::String& text)
+{
+    return text + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+}
+
+juce::String help (const char* title, const char* text)
+{
+    return vandrel::ui::joinHelpText (title, text);
+}
+
+juce::String onOff (bool on)
+{
+    return on ? "ON" : "OFF";
+}
+
+// Creates the folder when it is missing and opens it in the file manager; nothing when it
+// cannot be found or made.
+void openFolder (const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return;
+
+    folder.createDirectory();
+
+    if (folder.isDirectory())
+        tarn::compat::openWithDesktop (folder);
+}
+
+juce::String percentText (float scale)
+{
+    return juce::String (juce::roundToInt (scale * 100.0f)) + " %";
+}
+
+juce::String displayName (const juce::AudioProcessorValueTreeState& parameters, const juce::String& id)
+{
+    auto* parameter = parameters.getParameter (id);
+    return parameter != nullptr ? parameter->getName (nameLength) : id;
+}
+
+void addSoundEntries (juce::PopupMenu& menu, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const std::pair<const char*, const char*> choices[] { { "os", "Oversampling" }, { "voice", "Stage" },
+                                                                 { "character", "Character" }, { "autoLevel", "Auto level" },
+                                                                 { "cal", "Calibration" } };
+
+    for (const auto& [id, text] : choices)
+    {
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameters.getParameter (id));
+
+        if (choice == nullptr)
+            continue;
+
+        const auto current = juce::roundToInt (choice->getIndex());
+        const auto& asParameter = static_cast<juce::AudioProcessorParameter&> (*choice);
+        const auto defaultIndex = juce::roundToInt (choice->convertFrom0to1 (asParameter.getDefaultValue()));
+        juce::PopupMenu sub;
+
+        for (int i = 0; i < choice->choices.size(); ++i)
+            sub.addItem (makeMenuItem (choice->choices[i], i == defaultIndex ? "default" : "",
+                                       vandrel::ui::chooseAction (*choice, i), true, i == current));
+
+        menu.addItem (withTipRow (makeSubMenuItem (text, sub, choice->getCurrentChoiceName()),
+                                  vandrel::ui::controlHelpText (id)));
+    }
+
+    static const std::pair<const char*, const char*> switches[] { { "delta", "Delta" }, { "clip", "Clip" },
+                                                                  { "driftAuto", "Auto channel" } };
+
+    for (const auto& [id, text] : switches)
+        if (auto* parameter = parameters.getParameter (id))
+            menu.addItem (withTipRow (makeMenuItem (text, onOff (parameter->getValue() >= 0.5f),
+                                                    vandrel::ui::flipAction (*parameter)),
+                                      vandrel::ui::controlHelpText (id)));
+}
+} // namespace
+
+juce::PopupMenu SolvaneEditor::buildMainMenu()
+{
+    auto& platform = solvaneProcessor.platform;
+    auto& checker = tarn::online::UpdateChecker::instance();
+    juce::PopupMenu menu;
+
+    if (checker.isUpdateAvailable())
+        menu.addItem (withTipRow (makeMenuItem (ellipsis ("Update available: " + checker.getInfo().latest), {},
+                                                act (*this, [] (SolvaneEditor& e)
+                                                     { e.openUpdateAlert (tarn::online::UpdateChecker::instance().getInfo()); })),
+                                  help ("UPDATE", "what is new, and the download link")));
+
+    menu.addItem (withTipRow (makeMenuItem ("Init preset", {}, act (*this, [] (SolvaneEditor& e)
+                                                                      { e.solvaneProcessor.platform.loadProgram (0, false); })),
+                              help ("INIT", "every musical control back to its default (the session settings stay)")));
+    menu.addItem (withTipRow (makeMenuItem (ellipsis ("Load preset file"), {}, act (*this, [] (SolvaneEditor& e) { e.loadPresetFile(); })),
+                              help ("LOAD FILE", "opens a .solvane preset file from anywhere")));
+    menu.addItem (withTipRow (makeMenuItem (ellipsis ("Save preset file"), {}, act (*this, [] (SolvaneEditor& e) { e.savePresetFile(); })),
+                              help ("SAVE FILE", "saves the current settings as a .solvane file to share")));
+    menu.addItem (withTipRow (makeMenuItem ("Open presets folder", {}, [] { openFolder (vandrel::presetsFolder()); }),
+                              help ("PRESETS FOLDER", "opens the folder with your user presets")));
+    menu.addItem (withTipRow (makeMenuItem ("Show hidden presets", onOff (vandrel::showHiddenPresetsSetting()),
+                                            act (*this, [] (SolvaneEditor& e)
+                                                 {
+                                                     vandrel::setShowHiddenPresets (! vandrel::showHiddenPresetsSetting());
+                                                     e.refreshPresetBrowser();
+                                                 })),
+                              help ("HIDDEN PRESETS", "show the factory presets you hid (right-click a preset > Hide)")));
+    menu.addItem (withTipRow (makeMenuItem ("Keep preset list open", onOff (tarn::settings::getPresetKeepOpen()),
+                                            act (*this, [] (SolvaneEditor&)
+                                                 { tarn::settings::setPresetKeepOpen (! tarn::settings::getPresetKeepOpen()); })),
+                              help ("KEEP OPEN", "on: a click in the preset list loads the preset and the list stays open "
+                                                 "(audition); off: a click loads it and closes the list")));
+    menu.addSeparator();
+
+    juce::PopupMenu sizes;
+
+    for (const auto preset : scalePresets)
+        sizes.addItem (makeMenuItem (percentText (preset), {}, act (*this, [preset] (SolvaneEditor& e)
+                                     {
+                                         e.setUiScale (preset, false);
+                                         e.solvaneProcessor.platform.uiScale.store (
+                                             juce::jlimit (smallestScale, largestScale, e.currentScale));
+                                     }),
+                                     true, std::abs (preset - currentScale) < 0.001f));
+
+    menu.addItem (withTipRow (makeSubMenuItem ("UI size", sizes, percentText (currentScale)),
+                              help ("UI SIZE", "window size from 75 to 200 % (100 % by default); the corner grip resizes freely")));
+    menu.addItem (withTipRow (makeMenuItem ("ADVANCED drawer", onOff (panel.isAdvancedOpen()),
+                                            act (*this, [] (SolvaneEditor& e) { e.panel.toggleAdvanced(); })),
+                              help ("ADVANCED", "input, EQ, meter, stereo and console settings")));
+    menu.addItem (withTipRow (makeMenuItem ("Tooltips", onOff (tarn::settings::getTooltips()),
+                                            act (*this, [] (SolvaneEditor& e) { e.setTooltipsEnabled (! tarn::settings::getTooltips()); })),
+                              help ("TOOLTIPS", "show or hide these help balloons")));
+
+    menu.addSeparator();
+    menu.addSectionHeader ("SOUND");
+    addSoundEntries (menu, solvaneProcessor.parameters);
+    menu.addSeparator();
+
+    const auto mappings = platform.midiLearn.mappings();
+    menu.addItem (withTipRow (makeSubMenuItem ("MIDI learn", buildMidiMenu(),
+                                               mappings.empty() ? juce::String() : juce::String ((int) mappings.size()) + " CC"),
+                              help ("MIDI", "learn a controller for a control, forget one, or clear them all (right-click a control too)")));
+    menu.addSeparator();
+
+    menu.addItem (withTipRow (makeMenuItem ("Check for updates", onOff (tarn::online::UpdateChecker::getCheckForUpdates()),
+                                            []
+                                            {
+                                                using tarn::online::UpdateChecker;
+                                                UpdateChecker::setCheckForUpdates (! UpdateChecker::getCheckForUpdates());
+                                            }),
+                              help ("UPDATES", "once a day at most, when the plug-in opens; a plain request, no personal data")));
+    menu.addItem (withTipRow (makeMenuItem ("Check now", {}, act (*this, [] (SolvaneEditor& e) { e.editorLink.checkNow(); })),
+                              help ("CHECK NOW", "look for a newer version right away")));
+    menu.addSeparator();
+
+    menu.addItem (withTipRow (makeMenuItem ("User manual", {}, [] { vandrel::ui::openUserManual(); }),
+                              help ("MANUAL", "opens the PDF user manual")));
+    menu.addItem (withTipRow (makeMenuItem ("Copy system info", {}, act (*this, [] (SolvaneEditor& e)
+                                            { juce::SystemClipboard::copyTextToClipboard (vandrel::systemInfoText (e.solvaneProcessor)); })),
+                              help ("SYSTEM INFO", "copies version, format, host, OS, sample rate, buffer and latency for support "
+                                                   "(no personal data)")));
+    menu.addItem (withTipRow (makeMenuItem ("Open log folder", {}, [] { openFolder (vandrel::logFolder()); }),
+                              help ("LOG FOLDER", "solvane.log: what the plug-in did (load, sample rate, errors); attach it to a "
+                                                  "support e-mail")));
+    menu.addItem (withTipRow (makeMenuItem (juce::String ("About ") + tarn::online::productName, juce::String ("v") + vandrel::versionText,
+                                            act (*this, [] (SolvaneEditor& e) { e.showAbout(); })),
+                              help ("ABOUT", "version, build, credits and the user manual")));
+    return menu;
+}
+
+juce::PopupMenu SolvaneEditor::buildMidiMenu()
+{
+    auto& learn = solvaneProcessor.platform.midiLearn;
+    const auto armed = learn.armedParameterId();
+    const auto mappings = learn.mappings();
+    juce::PopupMenu learnMenu, menu;
+
+    for (auto* candidate : solvaneProcessor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (candidate);
+
+        if (parameter == nullptr || ! parameter->isAutomatable())
+            continue;
+
+        const auto id = parameter->getParameterID();
+        const auto cc = learn.ccForParameter (id);
+        learnMenu.addItem (makeMenuItem (parameter->getName (nameLength), cc >= 0 ? "CC " + juce::String (cc) : juce::String(),
+                                         act (*this, [id] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.armLearn (id); }),
+                                         true, id == armed));
+    }
+
+    menu.addItem (withTipRow (makeSubMenuItem ("Learn", learnMenu),
+                              help ("LEARN", "pick a control, then move a knob or fader on your MIDI controller")));
+
+    if (armed.isNotEmpty())
+        menu.addItem (makeMenuItem ("Cancel learn", displayName (solvaneProcessor.parameters, armed),
+                                    act (*this, [] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.cancelLearn(); })));
+
+    menu.addSeparator();
+
+    if (mappings.empty())
+        menu.addItem (makeMenuItem ("No mappings yet", "Right-click a control", nullptr, false));
+
+    for (const auto& mapping : mappings)
+    {
+        const auto id = mapping.paramId;
+        menu.addItem (withTipRow (makeMenuItem ("Forget CC " + juce::String (mapping.cc) + "  " + displayName (solvaneProcessor.parameters, id), {},
+                                                act (*this, [id] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.forgetMapping (id); })),
+                                  help ("FORGET", "removes this controller from the control")));
+    }
+
+    menu.addSeparator();
+    menu.addItem (makeMenuItem ("Clear all", {}, act (*this, [] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.clearMappings(); }),
+                                ! mappings.empty()));
+    return menu;
+}
+
+void SolvaneEditor::showMainMenu()
+{
+    tarn::showMenuWithTips (buildMainMenu(), menuLook,
+                            juce::PopupMenu::Options().withTargetComponent (&topBar.menuKey).withMinimumWidth (menuMinimumWidth),
+                            tooltipWindow != nullptr);
+}

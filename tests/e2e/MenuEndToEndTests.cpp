@@ -1,0 +1,131 @@
+// The editor's menus in both built deliverables, used as a user uses them: the real pointer
+// on an X server of the test's own right-clicks a knob and picks its default, picks a window
+// size from the main menu, and learns a MIDI controller that then moves the parameter.
+#include "HostProgramFixture.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace solvane::test
+{
+namespace
+{
+using MenuEndToEnd = HostProgramFixture;
+
+const juce::String deliverables[] = { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH };
+
+// Wide enough for the main menu's sub-menus to open to its right, and tall enough for the
+// whole menu below the top bar.
+const juce::String menuScreen = "1600x1000x24";
+
+bool hasXvfbRun()
+{
+    return juce::File ("/usr/bin/xvfb-run").existsAsFile();
+}
+
+juce::String xdotool (const juce::String& steps)
+{
+    return "xdotool " + steps.replace ("@", "mousemove --window {window}");
+}
+
+// Mean difference of two pictures over an area, 0..255.
+float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            sum += std::abs (p.getRed() - q.getRed()) + std::abs (p.getGreen() - q.getGreen()) + std::abs (p.getBlue() - q.getBlue());
+        }
+
+    return (float) (sum / (3.0 * area.getWidth() * area.getHeight()));
+}
+
+// Trim (centre 234, 227 in the window) dragged up, then right-clicked: its menu opens at
+// the pointer, and its first entry below the name is the default.
+TEST_F (MenuEndToEnd, ARightClickedKnobGoesBackToItsDefault)
+{
+    if (! hasXvfbRun())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    const auto drag = xdotool ("@ 234 227 mousedown 1 sleep 0.1 @ 234 200 sleep 0.1 @ 234 177 sleep 0.1 mouseup 1");
+    const auto rightClick = xdotool ("@ 234 227 click 3");
+    const auto chooseDefault = xdotool ("@ 280 268 sleep 0.2 click 1");
+
+    for (const auto& plugin : deliverables)
+    {
+        const auto before = scratch ("before.png"), moved = scratch ("moved.png"), menu = scratch ("trim-menu.png"),
+                   after = scratch ("after.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", before.getFullPathName(), "--run", drag, "--snapshot",
+                                    moved.getFullPathName(), "--run", rightClick, "--screen-snapshot", menu.getFullPathName(),
+                                    "--run", chooseDefault, "--after", after.getFullPathName(), "--show", "trim" },
+                                  menuScreen);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("trim: 0.0 dB\n")) << run.output;
+
+        // The knob turned with the drag and is back where it started.
+        const juce::Rectangle<int> knob { 208, 202, 51, 51 };
+        const auto start = juce::ImageFileFormat::loadFrom (before), turned = juce::ImageFileFormat::loadFrom (moved),
+                   end = juce::ImageFileFormat::loadFrom (after);
+        EXPECT_GT (difference (start, turned, knob), 2.0f) << juce::File (plugin).getFileName();
+        EXPECT_LT (difference (start, end, knob), 0.5f) << juce::File (plugin).getFileName();
+    }
+}
+
+// The menu key, then "UI size" and "150 %": the window becomes 1500 wide and the host state
+// carries the new scale.
+TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
+{
+    if (! hasXvfbRun())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    const auto openMenu = xdotool ("@ 973 20 click 1");
+    const auto openSizes = xdotool ("@ 1000 187 sleep 0.1 @ 1002 188 sleep 1.2");
+    const auto choose150 = xdotool ("@ 1219 250 sleep 0.3 click 1");
+
+    for (const auto& plugin : deliverables)
+    {
+        const auto menu = scratch ("main-menu.png"), state = scratch ("plugin.state");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", scratch ("editor.png").getFullPathName(), "--run", openMenu,
+                                    "--run", openSizes, "--screen-snapshot", menu.getFullPathName(), "--run", choose150,
+                                    "--wait-size", "1500x540", "--after", scratch ("150.png").getFullPathName(),
+                                    "--plugin-state", state.getFullPathName() },
+                                  menuScreen);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("after: window 1500x540")) << run.output;
+
+        juce::MemoryBlock data;
+        ASSERT_TRUE (state.loadFileAsData (data));
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("uiSize"), 1.5) << juce::File (plugin).getFileName();
+    }
+}
+
+// The output knob (centre 822, 225) right-clicked and "MIDI learn" chosen (the menu opens to
+// the left of the pointer there, as it would reach past the window); the controller the host
+// then passes on is bound to it and moves it.
+TEST_F (MenuEndToEnd, AControllerLearnedFromTheControlMenuMovesItsParameter)
+{
+    if (! hasXvfbRun())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    const auto rightClick = xdotool ("@ 822 225 click 3");
+    const auto chooseLearn = xdotool ("@ 700 317 sleep 0.2 click 1");
+
+    for (const auto& plugin : deliverables)
+    {
+        const auto run = runHost ({ "gui", plugin, "--screenshot", scratch ("editor.png").getFullPathName(), "--run", rightClick,
+                                    "--screen-snapshot", scratch ("output-menu.png").getFullPathName(), "--run", chooseLearn,
+                                    "--cc", "0:5:21:127", "--snapshot", scratch ("learned.png").getFullPathName(), "--cc",
+                                    "100:5:21:0", "--show", "output" },
+                                  menuScreen);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("output: -20.0 dB\n")) << run.output;
+    }
+}
+} // namespace
+} // namespace solvane::test
