@@ -29,6 +29,34 @@ juce::String xdotool (const juce::String& steps)
     return "xdotool " + steps.replace ("@", "mousemove --window {window}");
 }
 
+juce::String at (int x, int y)
+{
+    return "@ " + juce::String (x) + " " + juce::String (y);
+}
+
+// The pointer comes to rest on a spot, as a hand does: a menu row is highlighted (and its
+// sub-menu opens) only after the pointer has moved over it.
+juce::String restAt (int x, int y)
+{
+    return at (x - 4, y) + " sleep 0.3 " + at (x, y) + " sleep 0.4";
+}
+
+juce::String hover (int x, int y)
+{
+    return xdotool (restAt (x, y));
+}
+
+// A click as a hand makes it, the button held a moment. The pointer then moves one pixel:
+// JUCE 7.0.5's Linux plug-in clients read X events only when the connection has news, so an
+// event that a round trip elsewhere has already pulled into Xlib's queue (a popup menu asks
+// the X server for the focus several times a second) waits for the next one. A user's hand
+// never rests that still; the tests' pointer does.
+juce::String click (int x, int y, int button = 1)
+{
+    const auto b = juce::String (button);
+    return xdotool (restAt (x, y) + " mousedown " + b + " sleep 0.15 mouseup " + b + " sleep 0.2 mousemove_relative 1 0");
+}
+
 // Mean difference of two pictures over an area, 0..255.
 float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
@@ -52,8 +80,8 @@ TEST_F (MenuEndToEnd, ARightClickedKnobGoesBackToItsDefault)
         GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
 
     const auto drag = xdotool ("@ 234 227 mousedown 1 sleep 0.1 @ 234 200 sleep 0.1 @ 234 177 sleep 0.1 mouseup 1");
-    const auto rightClick = xdotool ("@ 234 227 click 3");
-    const auto chooseDefault = xdotool ("@ 280 268 sleep 0.2 click 1");
+    const auto rightClick = click (234, 227, 3);
+    const auto chooseDefault = click (280, 268);
 
     for (const auto& plugin : deliverables)
     {
@@ -82,9 +110,9 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
     if (! hasXvfbRun())
         GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
 
-    const auto openMenu = xdotool ("@ 973 20 click 1");
-    const auto openSizes = xdotool ("@ 1000 187 sleep 0.1 @ 1002 188 sleep 1.2");
-    const auto choose150 = xdotool ("@ 1219 250 sleep 0.3 click 1");
+    const auto openMenu = click (973, 20);
+    const auto openSizes = hover (1002, 188);
+    const auto choose150 = click (1219, 250);
 
     for (const auto& plugin : deliverables)
     {
@@ -113,8 +141,8 @@ TEST_F (MenuEndToEnd, AControllerLearnedFromTheControlMenuMovesItsParameter)
     if (! hasXvfbRun())
         GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
 
-    const auto rightClick = xdotool ("@ 822 225 click 3");
-    const auto chooseLearn = xdotool ("@ 700 317 sleep 0.2 click 1");
+    const auto rightClick = click (822, 225, 3);
+    const auto chooseLearn = click (700, 317);
 
     for (const auto& plugin : deliverables)
     {
