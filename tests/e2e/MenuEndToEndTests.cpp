@@ -46,15 +46,19 @@ juce::String hover (int x, int y)
     return xdotool (restAt (x, y));
 }
 
-// A click as a hand makes it, the button held a moment. The pointer then moves one pixel:
-// JUCE 7.0.5's Linux plug-in clients read X events only when the connection has news, so an
-// event that a round trip elsewhere has already pulled into Xlib's queue (a popup menu asks
-// the X server for the focus several times a second) waits for the next one. A user's hand
-// never rests that still; the tests' pointer does.
+// A click as a hand makes it, the button held a moment, and the hand not quite still
+// afterwards. JUCE 7.0.5's Linux plug-in clients dispatch X events only when the host sees
+// news on the X connection; a round trip made inside one of the plug-in's timers (a popup
+// menu asks for the focus several times a second, a repaint waits for the X server) pulls
+// what has arrived into Xlib's queue, where it waits for the next event that arrives while
+// the host is idle. A user's pointer always sends more; the tests' pointer sends a few.
 juce::String click (int x, int y, int button = 1)
 {
     const auto b = juce::String (button);
-    return xdotool (restAt (x, y) + " mousedown " + b + " sleep 0.15 mouseup " + b + " sleep 0.2 mousemove_relative 1 0");
+    return xdotool (restAt (x, y) + " mousedown " + b + " sleep 0.15 mouseup " + b
+                    + " sleep 0.1 mousemove_relative 1 0 sleep 0.1 mousemove_relative -- -1 0"
+                    + " sleep 0.1 mousemove_relative 1 0 sleep 0.1 mousemove_relative -- -1 0"
+                    + " sleep 0.1 mousemove_relative 1 0 sleep 0.1 mousemove_relative -- -1 0");
 }
 
 // Mean difference of two pictures over an area, 0..255.

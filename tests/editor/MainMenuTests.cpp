@@ -198,7 +198,8 @@ TEST_F (MainMenu, EntriesChangeTheWindowTheSettingsAndTheParameters)
 
 // Every entry that needs the window, chosen after it closed: nothing changes. The entries
 // that open a folder or the manual are left out (they would start the desktop's opener);
-// parameter entries and the update setting need no window.
+// parameter entries and the update setting need no window. The clipboard is not checked:
+// every test program of the suite shares one X server, and so one clipboard.
 TEST_F (MainMenu, EntriesNeedingTheWindowDoNothingOnceItHasClosed)
 {
     learn ("output", 7);
@@ -206,7 +207,6 @@ TEST_F (MainMenu, EntriesNeedingTheWindowDoNothingOnceItHasClosed)
     setChoice ("voice", 2);
     editor->setUiScale (1.25f, false);
     processor.platform.uiScale.store (1.25f);
-    juce::SystemClipboard::copyTextToClipboard ("before");
 
     const auto menu = editor->buildMainMenu();
     const juce::StringArray leftOut { "Open presets folder", "Open log folder", "User manual", "Check for updates",
@@ -243,6 +243,5 @@ TEST_F (MainMenu, EntriesNeedingTheWindowDoNothingOnceItHasClosed)
     EXPECT_TRUE (tarn::settings::getTooltips());
     EXPECT_FALSE (tarn::settings::getPresetKeepOpen());
     EXPECT_FALSE (vandrel::showHiddenPresetsSetting());
-    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "before");
 }
 } // namespace
