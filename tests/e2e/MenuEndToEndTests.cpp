@@ -41,11 +41,6 @@ juce::String restAt (int x, int y)
     return at (x - 4, y) + " sleep 0.3 " + at (x, y) + " sleep 0.4";
 }
 
-juce::String hover (int x, int y)
-{
-    return xdotool (restAt (x, y));
-}
-
 // A click as a hand makes it, the button held a moment, and the hand not quite still
 // afterwards. JUCE 7.0.5's Linux plug-in clients dispatch X events only when the host sees
 // news on the X connection; a round trip made inside one of the plug-in's timers (a popup
@@ -74,6 +69,17 @@ float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<in
         }
 
     return (float) (sum / (3.0 * area.getWidth() * area.getHeight()));
+}
+
+int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt (x, y) == colour ? 1 : 0;
+
+    return count;
 }
 
 // Trim (centre 234, 227 in the window) dragged up, then right-clicked: its menu opens at
@@ -108,14 +114,14 @@ TEST_F (MenuEndToEnd, ARightClickedKnobGoesBackToItsDefault)
 }
 
 // The menu key, then "UI size" and "150 %": the window becomes 1500 wide and the host state
-// carries the new scale.
+// carries the new scale. On the way, the help of the row under the pointer shows.
 TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
 {
     if (! hasXvfbRun())
         GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
 
     const auto openMenu = click (973, 20);
-    const auto openSizes = hover (1002, 188);
+    const auto openSizes = xdotool (restAt (1002, 188) + " sleep 0.8");
     const auto choose150 = click (1219, 250);
 
     for (const auto& plugin : deliverables)
@@ -128,6 +134,11 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
                                   menuScreen);
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.output.contains ("after: window 1500x540")) << run.output;
+
+        // The pointer rested on "UI size": its help shows in a tooltip (cream, to the left of
+        // the pointer, as the pointer is right of the screen's middle) over the open menu.
+        EXPECT_GT (countColour (juce::ImageFileFormat::loadFrom (menu), { 560, 190, 440, 60 }, juce::Colour (0xfffff3d6)), 3000)
+            << juce::File (plugin).getFileName();
 
         juce::MemoryBlock data;
         ASSERT_TRUE (state.loadFileAsData (data));
