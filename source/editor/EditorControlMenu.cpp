@@ -40,8 +40,9 @@ void addValueEntries (juce::PopupMenu& menu, SolvaneEditor& editor, juce::Ranged
     const auto defaultValue = parameter.getDefaultValue();
     menu.addItem (tarn::makeMenuItem ("Default (" + parameter.getText (defaultValue, defaultTextLength) + ")", "Dbl-click",
                                       setValueAction (parameter, defaultValue)));
-    menu.addItem (tarn::makeMenuItem (juce::String (juce::CharPointer_UTF8 ("Type a value\xe2\x80\xa6")), {},
-                                      act (editor, [parameterId] (SolvaneEditor& e) { e.getPanel().showValueEditor (parameterId); })));
+    const auto typeAValue = juce::String (juce::CharPointer_UTF8 ("Type a value\xe2\x80\xa6"));
+    menu.addItem (tarn::makeMenuItem (typeAValue, {}, act (editor, [parameterId] (SolvaneEditor& e)
+                                                          { e.getPanel().showValueEditor (parameterId); })));
 }
 } // namespace
 
@@ -63,20 +64,18 @@ juce::PopupMenu SolvaneEditor::buildControlMenu (const juce::String& parameterId
     if (learn.armedParameterId() != parameterId)
     {
         const auto text = cc < 0 ? juce::String ("MIDI learn") : "MIDI learn (now CC " + juce::String (cc) + ")";
-        menu.addItem (tarn::makeMenuItem (text, {}, act (*this, [parameterId] (SolvaneEditor& e)
-                                                         { e.solvaneProcessor.platform.midiLearn.armLearn (parameterId); })));
+        menu.addItem (tarn::makeMenuItem (text, {}, actOnMidiLearn (*this, [parameterId] (MidiLearn& l) { l.armLearn (parameterId); })));
     }
     else
     {
         juce::PopupMenu::Item cancel ("Cancel MIDI learn");
-        cancel.action = act (*this, [] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.cancelLearn(); });
+        cancel.action = actOnMidiLearn (*this, [] (MidiLearn& l) { l.cancelLearn(); });
         menu.addItem (std::move (cancel));
     }
 
     if (cc >= 0)
         menu.addItem (tarn::makeMenuItem ("Clear MIDI (CC " + juce::String (cc) + ")", {},
-                                          act (*this, [parameterId] (SolvaneEditor& e)
-                                               { e.solvaneProcessor.platform.midiLearn.forgetMapping (parameterId); })));
+                                          actOnMidiLearn (*this, [parameterId] (MidiLearn& l) { l.forgetMapping (parameterId); })));
 
     // The help is the menu's last row rather than a tooltip: a right click is often how
     // people ask what a control does.

@@ -1,6 +1,7 @@
 #include "EditorMenuActions.h"
 
 #include "SolvaneEditor.h"
+#include "processor/SolvaneProcessor.h"
 
 std::function<void()> act (SolvaneEditor& editor, std::function<void (SolvaneEditor&)> function)
 {
@@ -9,6 +10,15 @@ std::function<void()> act (SolvaneEditor& editor, std::function<void (SolvaneEdi
         if (auto* live = safe.getComponent(); live != nullptr && function)
             function (*live);
     };
+}
+
+std::function<void()> actOnMidiLearn (SolvaneEditor& editor, std::function<void (MidiLearn&)> function)
+{
+    return act (editor, [function = std::move (function)] (SolvaneEditor& e)
+                {
+                    if (auto* processor = dynamic_cast<SolvaneProcessor*> (e.getAudioProcessor()); processor != nullptr && function)
+                        function (processor->platform.midiLearn);
+                });
 }
 
 namespace vandrel::ui

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class MidiLearn;
 class SolvaneEditor;
 
 // The building blocks of the editor's menus. JUCE runs a chosen entry's action after the
@@ -13,6 +14,9 @@ class SolvaneEditor;
 // A menu action that runs the function with the editor while the editor exists, and does
 // nothing once it is gone.
 std::function<void()> act (SolvaneEditor& editor, std::function<void (SolvaneEditor&)> function);
+
+// The same for a change of the editor's MIDI learn (arm, cancel, forget, clear).
+std::function<void()> actOnMidiLearn (SolvaneEditor& editor, std::function<void (MidiLearn&)> function);
 
 namespace vandrel::ui
 {

@@ -103,43 +103,43 @@ void addSoundEntries (juce::PopupMenu& menu, juce::AudioProcessorValueTreeState&
 
 juce::PopupMenu SolvaneEditor::buildMainMenu()
 {
-    auto& platform = solvaneProcessor.platform;
-    auto& checker = tarn::online::UpdateChecker::instance();
+    using tarn::online::UpdateChecker;
     juce::PopupMenu menu;
 
-    if (checker.isUpdateAvailable())
-        menu.addItem (withTipRow (makeMenuItem (ellipsis ("Update available: " + checker.getInfo().latest), {},
-                                                act (*this, [] (SolvaneEditor& e)
-                                                     { e.openUpdateAlert (tarn::online::UpdateChecker::instance().getInfo()); })),
-                                  help ("UPDATE", "what is new, and the download link")));
+    const auto add = [&menu] (juce::PopupMenu::Item item, const juce::String& helpText)
+    { menu.addItem (withTipRow (std::move (item), helpText)); };
 
-    menu.addItem (withTipRow (makeMenuItem ("Init preset", {}, act (*this, [] (SolvaneEditor& e)
-                                                                      { e.solvaneProcessor.platform.loadProgram (0, false); })),
-                              help ("INIT", "every musical control back to its default (the session settings stay)")));
-    menu.addItem (withTipRow (makeMenuItem (ellipsis ("Load preset file"), {}, act (*this, [] (SolvaneEditor& e) { e.loadPresetFile(); })),
-                              help ("LOAD FILE", "opens a .solvane preset file from anywhere")));
-    menu.addItem (withTipRow (makeMenuItem (ellipsis ("Save preset file"), {}, act (*this, [] (SolvaneEditor& e) { e.savePresetFile(); })),
-                              help ("SAVE FILE", "saves the current settings as a .solvane file to share")));
-    menu.addItem (withTipRow (makeMenuItem ("Open presets folder", {}, [] { openFolder (vandrel::presetsFolder()); }),
-                              help ("PRESETS FOLDER", "opens the folder with your user presets")));
-    menu.addItem (withTipRow (makeMenuItem ("Show hidden presets", onOff (vandrel::showHiddenPresetsSetting()),
-                                            act (*this, [] (SolvaneEditor& e)
-                                                 {
-                                                     vandrel::setShowHiddenPresets (! vandrel::showHiddenPresetsSetting());
-                                                     e.refreshPresetBrowser();
-                                                 })),
-                              help ("HIDDEN PRESETS", "show the factory presets you hid (right-click a preset > Hide)")));
-    menu.addItem (withTipRow (makeMenuItem ("Keep preset list open", onOff (tarn::settings::getPresetKeepOpen()),
-                                            act (*this, [] (SolvaneEditor&)
-                                                 { tarn::settings::setPresetKeepOpen (! tarn::settings::getPresetKeepOpen()); })),
-                              help ("KEEP OPEN", "on: a click in the preset list loads the preset and the list stays open "
-                                                 "(audition); off: a click loads it and closes the list")));
+    const auto withEditor = [this] (std::function<void (SolvaneEditor&)> function) { return act (*this, std::move (function)); };
+
+    if (UpdateChecker::instance().isUpdateAvailable())
+        add (makeMenuItem (ellipsis ("Update available: " + UpdateChecker::instance().getInfo().latest), {},
+                           withEditor ([] (SolvaneEditor& e) { e.openUpdateAlert (UpdateChecker::instance().getInfo()); })),
+             help ("UPDATE", "what is new, and the download link"));
+
+    add (makeMenuItem ("Init preset", {}, withEditor ([] (SolvaneEditor& e) { e.solvaneProcessor.platform.loadProgram (0, false); })),
+         help ("INIT", "every musical control back to its default (the session settings stay)"));
+    add (makeMenuItem (ellipsis ("Load preset file"), {}, withEditor ([] (SolvaneEditor& e) { e.loadPresetFile(); })),
+         help ("LOAD FILE", "opens a .solvane preset file from anywhere"));
+    add (makeMenuItem (ellipsis ("Save preset file"), {}, withEditor ([] (SolvaneEditor& e) { e.savePresetFile(); })),
+         help ("SAVE FILE", "saves the current settings as a .solvane file to share"));
+    add (makeMenuItem ("Open presets folder", {}, [] { openFolder (vandrel::presetsFolder()); }),
+         help ("PRESETS FOLDER", "opens the folder with your user presets"));
+    add (makeMenuItem ("Show hidden presets", onOff (vandrel::showHiddenPresetsSetting()), withEditor ([] (SolvaneEditor& e)
+                       {
+                           vandrel::setShowHiddenPresets (! vandrel::showHiddenPresetsSetting());
+                           e.refreshPresetBrowser();
+                       })),
+         help ("HIDDEN PRESETS", "show the factory presets you hid (right-click a preset > Hide)"));
+    add (makeMenuItem ("Keep preset list open", onOff (tarn::settings::getPresetKeepOpen()), withEditor ([] (SolvaneEditor&)
+                       { tarn::settings::setPresetKeepOpen (! tarn::settings::getPresetKeepOpen()); })),
+         help ("KEEP OPEN", "on: a click in the preset list loads the preset and the list stays open (audition); "
+                            "off: a click loads it and closes the list"));
     menu.addSeparator();
 
     juce::PopupMenu sizes;
 
     for (const auto preset : scalePresets)
-        sizes.addItem (makeMenuItem (percentText (preset), {}, act (*this, [preset] (SolvaneEditor& e)
+        sizes.addItem (makeMenuItem (percentText (preset), {}, withEditor ([preset] (SolvaneEditor& e)
                                      {
                                          e.setUiScale (preset, false);
                                          e.solvaneProcessor.platform.uiScale.store (
@@ -147,49 +147,40 @@ juce::PopupMenu SolvaneEditor::buildMainMenu()
                                      }),
                                      true, std::abs (preset - currentScale) < 0.001f));
 
-    menu.addItem (withTipRow (makeSubMenuItem ("UI size", sizes, percentText (currentScale)),
-                              help ("UI SIZE", "window size from 75 to 200 % (100 % by default); the corner grip resizes freely")));
-    menu.addItem (withTipRow (makeMenuItem ("ADVANCED drawer", onOff (panel.isAdvancedOpen()),
-                                            act (*this, [] (SolvaneEditor& e) { e.panel.toggleAdvanced(); })),
-                              help ("ADVANCED", "input, EQ, meter, stereo and console settings")));
-    menu.addItem (withTipRow (makeMenuItem ("Tooltips", onOff (tarn::settings::getTooltips()),
-                                            act (*this, [] (SolvaneEditor& e) { e.setTooltipsEnabled (! tarn::settings::getTooltips()); })),
-                              help ("TOOLTIPS", "show or hide these help balloons")));
+    add (makeSubMenuItem ("UI size", sizes, percentText (currentScale)),
+         help ("UI SIZE", "window size from 75 to 200 % (100 % by default); the corner grip resizes freely"));
+    add (makeMenuItem ("ADVANCED drawer", onOff (panel.isAdvancedOpen()), withEditor ([] (SolvaneEditor& e) { e.panel.toggleAdvanced(); })),
+         help ("ADVANCED", "input, EQ, meter, stereo and console settings"));
+    add (makeMenuItem ("Tooltips", onOff (tarn::settings::getTooltips()),
+                       withEditor ([] (SolvaneEditor& e) { e.setTooltipsEnabled (! tarn::settings::getTooltips()); })),
+         help ("TOOLTIPS", "show or hide these help balloons"));
 
     menu.addSeparator();
     menu.addSectionHeader ("SOUND");
     addSoundEntries (menu, solvaneProcessor.parameters);
     menu.addSeparator();
 
-    const auto mappings = platform.midiLearn.mappings();
-    menu.addItem (withTipRow (makeSubMenuItem ("MIDI learn", buildMidiMenu(),
-                                               mappings.empty() ? juce::String() : juce::String ((int) mappings.size()) + " CC"),
-                              help ("MIDI", "learn a controller for a control, forget one, or clear them all (right-click a control too)")));
+    const auto mappings = (int) solvaneProcessor.platform.midiLearn.mappings().size();
+    add (makeSubMenuItem ("MIDI learn", buildMidiMenu(), mappings > 0 ? juce::String (mappings) + " CC" : juce::String()),
+         help ("MIDI", "learn a controller for a control, forget one, or clear them all (right-click a control too)"));
     menu.addSeparator();
 
-    menu.addItem (withTipRow (makeMenuItem ("Check for updates", onOff (tarn::online::UpdateChecker::getCheckForUpdates()),
-                                            []
-                                            {
-                                                using tarn::online::UpdateChecker;
-                                                UpdateChecker::setCheckForUpdates (! UpdateChecker::getCheckForUpdates());
-                                            }),
-                              help ("UPDATES", "once a day at most, when the plug-in opens; a plain request, no personal data")));
-    menu.addItem (withTipRow (makeMenuItem ("Check now", {}, act (*this, [] (SolvaneEditor& e) { e.editorLink.checkNow(); })),
-                              help ("CHECK NOW", "look for a newer version right away")));
+    add (makeMenuItem ("Check for updates", onOff (UpdateChecker::getCheckForUpdates()),
+                       [] { UpdateChecker::setCheckForUpdates (! UpdateChecker::getCheckForUpdates()); }),
+         help ("UPDATES", "once a day at most, when the plug-in opens; a plain request, no personal data"));
+    add (makeMenuItem ("Check now", {}, withEditor ([] (SolvaneEditor& e) { e.editorLink.checkNow(); })),
+         help ("CHECK NOW", "look for a newer version right away"));
     menu.addSeparator();
 
-    menu.addItem (withTipRow (makeMenuItem ("User manual", {}, [] { vandrel::ui::openUserManual(); }),
-                              help ("MANUAL", "opens the PDF user manual")));
-    menu.addItem (withTipRow (makeMenuItem ("Copy system info", {}, act (*this, [] (SolvaneEditor& e)
-                                            { juce::SystemClipboard::copyTextToClipboard (vandrel::systemInfoText (e.solvaneProcessor)); })),
-                              help ("SYSTEM INFO", "copies version, format, host, OS, sample rate, buffer and latency for support "
-                                                   "(no personal data)")));
-    menu.addItem (withTipRow (makeMenuItem ("Open log folder", {}, [] { openFolder (vandrel::logFolder()); }),
-                              help ("LOG FOLDER", "solvane.log: what the plug-in did (load, sample rate, errors); attach it to a "
-                                                  "support e-mail")));
-    menu.addItem (withTipRow (makeMenuItem (juce::String ("About ") + tarn::online::productName, juce::String ("v") + vandrel::versionText,
-                                            act (*this, [] (SolvaneEditor& e) { e.showAbout(); })),
-                              help ("ABOUT", "version, build, credits and the user manual")));
+    add (makeMenuItem ("User manual", {}, [] { vandrel::ui::openUserManual(); }), help ("MANUAL", "opens the PDF user manual"));
+    add (makeMenuItem ("Copy system info", {}, withEditor ([] (SolvaneEditor& e)
+                       { juce::SystemClipboard::copyTextToClipboard (vandrel::systemInfoText (e.solvaneProcessor)); })),
+         help ("SYSTEM INFO", "copies version, format, host, OS, sample rate, buffer and latency for support (no personal data)"));
+    add (makeMenuItem ("Open log folder", {}, [] { openFolder (vandrel::logFolder()); }),
+         help ("LOG FOLDER", "solvane.log: what the plug-in did (load, sample rate, errors); attach it to a support e-mail"));
+    add (makeMenuItem (juce::String ("About ") + tarn::online::productName, juce::String ("v") + vandrel::versionText,
+                       withEditor ([] (SolvaneEditor& e) { e.showAbout(); })),
+         help ("ABOUT", "version, build, credits and the user manual"));
     return menu;
 }
 
@@ -198,7 +189,8 @@ juce::PopupMenu SolvaneEditor::buildMidiMenu()
     auto& learn = solvaneProcessor.platform.midiLearn;
     const auto armed = learn.armedParameterId();
     const auto mappings = learn.mappings();
-    juce::PopupMenu learnMenu, menu;
+    const auto& parameters = solvaneProcessor.parameters;
+    juce::PopupMenu controls, menu;
 
     for (auto* candidate : solvaneProcessor.getParameters())
     {
@@ -209,17 +201,16 @@ juce::PopupMenu SolvaneEditor::buildMidiMenu()
 
         const auto id = parameter->getParameterID();
         const auto cc = learn.ccForParameter (id);
-        learnMenu.addItem (makeMenuItem (parameter->getName (nameLength), cc >= 0 ? "CC " + juce::String (cc) : juce::String(),
-                                         act (*this, [id] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.armLearn (id); }),
-                                         true, id == armed));
+        controls.addItem (makeMenuItem (parameter->getName (nameLength), cc >= 0 ? "CC " + juce::String (cc) : juce::String(),
+                                        actOnMidiLearn (*this, [id] (MidiLearn& l) { l.armLearn (id); }), true, id == armed));
     }
 
-    menu.addItem (withTipRow (makeSubMenuItem ("Learn", learnMenu),
+    menu.addItem (withTipRow (makeSubMenuItem ("Learn", controls),
                               help ("LEARN", "pick a control, then move a knob or fader on your MIDI controller")));
 
     if (armed.isNotEmpty())
-        menu.addItem (makeMenuItem ("Cancel learn", displayName (solvaneProcessor.parameters, armed),
-                                    act (*this, [] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.cancelLearn(); })));
+        menu.addItem (makeMenuItem ("Cancel learn", displayName (parameters, armed),
+                                    actOnMidiLearn (*this, [] (MidiLearn& l) { l.cancelLearn(); })));
 
     menu.addSeparator();
 
@@ -229,20 +220,18 @@ juce::PopupMenu SolvaneEditor::buildMidiMenu()
     for (const auto& mapping : mappings)
     {
         const auto id = mapping.paramId;
-        menu.addItem (withTipRow (makeMenuItem ("Forget CC " + juce::String (mapping.cc) + "  " + displayName (solvaneProcessor.parameters, id), {},
-                                                act (*this, [id] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.forgetMapping (id); })),
+        menu.addItem (withTipRow (makeMenuItem ("Forget CC " + juce::String (mapping.cc) + "  " + displayName (parameters, id), {},
+                                                actOnMidiLearn (*this, [id] (MidiLearn& l) { l.forgetMapping (id); })),
                                   help ("FORGET", "removes this controller from the control")));
     }
 
     menu.addSeparator();
-    menu.addItem (makeMenuItem ("Clear all", {}, act (*this, [] (SolvaneEditor& e) { e.solvaneProcessor.platform.midiLearn.clearMappings(); }),
-                                ! mappings.empty()));
+    menu.addItem (makeMenuItem ("Clear all", {}, actOnMidiLearn (*this, [] (MidiLearn& l) { l.clearMappings(); }), ! mappings.empty()));
     return menu;
 }
 
 void SolvaneEditor::showMainMenu()
 {
-    tarn::showMenuWithTips (buildMainMenu(), menuLook,
-                            juce::PopupMenu::Options().withTargetComponent (&topBar.menuKey).withMinimumWidth (menuMinimumWidth),
-                            tooltipWindow != nullptr);
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&topBar.menuKey).withMinimumWidth (menuMinimumWidth);
+    tarn::showMenuWithTips (buildMainMenu(), menuLook, options, tooltipWindow != nullptr);
 }

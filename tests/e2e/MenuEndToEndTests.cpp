@@ -1,6 +1,7 @@
 // The editor's menus in both built deliverables, used as a user uses them: the real pointer
 // on an X server of the test's own right-clicks a knob and picks its default, picks a window
-// size from the main menu, and learns a MIDI controller that then moves the parameter.
+// size from the main menu, opens the about card from it, and learns a MIDI controller that
+// then moves the parameter.
 #include "HostProgramFixture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,6 +70,23 @@ float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<in
         }
 
     return (float) (sum / (3.0 * area.getWidth() * area.getHeight()));
+}
+
+juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float sum[3] {};
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            sum[0] += p.getRed();
+            sum[1] += p.getGreen();
+            sum[2] += p.getBlue();
+        }
+
+    const auto n = (float) (area.getWidth() * area.getHeight());
+    return juce::Colour ((juce::uint8) (sum[0] / n), (juce::uint8) (sum[1] / n), (juce::uint8) (sum[2] / n));
 }
 
 int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
@@ -145,6 +163,32 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
         const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
         ASSERT_NE (xml, nullptr);
         EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("uiSize"), 1.5) << juce::File (plugin).getFileName();
+    }
+}
+
+// The menu key, then "About SOLVANE" (the menu's last row): the about card opens over the
+// panel, its orange CHECK FOR UPDATES key where the panel's dark face was.
+TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCard)
+{
+    if (! hasXvfbRun())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    const juce::Rectangle<int> checkKey { 430, 190, 110, 20 };
+
+    for (const auto& plugin : deliverables)
+    {
+        const auto panel = scratch ("editor.png"), about = scratch ("about.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", panel.getFullPathName(), "--run", click (973, 20), "--run",
+                                    xdotool (restAt (1000, 612) + " sleep 0.8"), "--screen-snapshot",
+                                    scratch ("about-in-menu.png").getFullPathName(), "--run", click (1000, 612), "--snapshot",
+                                    about.getFullPathName() },
+                                  menuScreen);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto before = meanColour (juce::ImageFileFormat::loadFrom (panel), checkKey);
+        const auto key = meanColour (juce::ImageFileFormat::loadFrom (about), checkKey);
+        EXPECT_LT (before.getRed() - before.getBlue(), 40) << juce::File (plugin).getFileName();
+        EXPECT_GT (key.getRed() - key.getBlue(), 120) << juce::File (plugin).getFileName();
     }
 }
 

@@ -2,8 +2,12 @@
 // help on its rows, what its entries do, and that entries needing the window do nothing
 // once it has closed.
 #include "EditorFixture.h"
+#include "FakeOpener.h"
 #include "MenuRows.h"
+#include "browser/AboutInformation.h"
 #include "editor/HelpTexts.h"
+#include "framework/Log.h"
+#include "framework/PresetStore.h"
 #include "framework/PresetLists.h"
 #include "framework/SettingsValues.h"
 #include "online/UpdateChecker.h"
@@ -194,6 +198,34 @@ TEST_F (MainMenu, EntriesChangeTheWindowTheSettingsAndTheParameters)
     choose (editor->buildMainMenu(), "Init preset");
     runMessageLoop (100);
     EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (parameter ("voice")).getIndex(), 0);
+}
+
+// The folders are made when missing and go to the desktop's opener as one argument of an
+// argument list, so a folder name a shell would read as a command stays a name; without a
+// local manual, the manual's web address goes the same way.
+TEST_F (MainMenu, FolderAndManualEntriesHandTheOpenerOneArgument)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto logs = home.getChildFile ("logs $(touch pwned); --help");
+    vandrel::setLogFolderOverride (logs);
+    solvane::test::FakeOpener opener;
+    const auto menu = editor->buildMainMenu();
+
+    findItem (menu, "Open log folder")->action();
+    EXPECT_EQ (opener.waitForCall(), logs.getFullPathName() + "\n");
+    EXPECT_TRUE (logs.isDirectory());
+    EXPECT_FALSE (home.getChildFile ("pwned").exists());
+
+    opener.log.deleteFile();
+    findItem (menu, "Open presets folder")->action();
+    EXPECT_EQ (opener.waitForCall(), vandrel::presetsFolder().getFullPathName() + "\n");
+    EXPECT_TRUE (vandrel::presetsFolder().isDirectory());
+
+    opener.log.deleteFile();
+    findItem (menu, "User manual")->action();
+    EXPECT_EQ (opener.waitForCall(), vandrel::ui::onlineManualAddress() + "\n");
+
+    vandrel::setLogFolderOverride ({});
 }
 
 // Every entry that needs the window, chosen after it closed: nothing changes. The entries
