@@ -73,7 +73,24 @@ protected:
         ASSERT_EQ (runHost ({ "tone", tone.getFullPathName(), "--seconds", "0.5" }).exitCode, 0);
     }
 
-    void TearDown() override { folder.deleteRecursively(); }
+    // With $SOLVANE_PICTURES_DIR set, the screenshots a test took are kept there, in a
+    // folder named after the test, for a person to look at.
+    void TearDown() override
+    {
+        const auto keep = juce::SystemStats::getEnvironmentVariable ("SOLVANE_PICTURES_DIR", {});
+
+        if (keep.isNotEmpty())
+        {
+            const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+            const auto target = juce::File (keep).getChildFile (juce::String (test->test_suite_name()) + "." + test->name());
+            target.createDirectory();
+
+            for (const auto& picture : folder.findChildFiles (juce::File::findFiles, false, "*.png"))
+                picture.copyFileTo (target.getChildFile (picture.getFileName()));
+        }
+
+        folder.deleteRecursively();
+    }
 
     juce::File scratch (const juce::String& name) const { return folder.getChildFile (name); }
 

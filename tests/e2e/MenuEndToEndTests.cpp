@@ -12,7 +12,15 @@ namespace solvane::test
 {
 namespace
 {
-using MenuEndToEnd = HostProgramFixture;
+class MenuEndToEnd : public HostProgramFixture
+{
+protected:
+    // A screenshot's file, named after the deliverable as both take the same pictures.
+    juce::File shot (const juce::String& plugin, const juce::String& name) const
+    {
+        return scratch (juce::File (plugin).getFileExtension().substring (1) + "-" + name);
+    }
+};
 
 const juce::String deliverables[] = { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH };
 
@@ -113,8 +121,8 @@ TEST_F (MenuEndToEnd, ARightClickedKnobGoesBackToItsDefault)
 
     for (const auto& plugin : deliverables)
     {
-        const auto before = scratch ("before.png"), moved = scratch ("moved.png"), menu = scratch ("trim-menu.png"),
-                   after = scratch ("after.png");
+        const auto before = shot (plugin, "before.png"), moved = shot (plugin, "moved.png"), menu = shot (plugin, "trim-menu.png"),
+                   after = shot (plugin, "after.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", before.getFullPathName(), "--run", drag, "--snapshot",
                                     moved.getFullPathName(), "--run", rightClick, "--screen-snapshot", menu.getFullPathName(),
                                     "--run", chooseDefault, "--after", after.getFullPathName(), "--show", "trim" },
@@ -144,10 +152,10 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
 
     for (const auto& plugin : deliverables)
     {
-        const auto menu = scratch ("main-menu.png"), state = scratch ("plugin.state");
-        const auto run = runHost ({ "gui", plugin, "--screenshot", scratch ("editor.png").getFullPathName(), "--run", openMenu,
+        const auto menu = shot (plugin, "main-menu.png"), state = scratch ("plugin.state");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(), "--run", openMenu,
                                     "--run", openSizes, "--screen-snapshot", menu.getFullPathName(), "--run", choose150,
-                                    "--wait-size", "1500x540", "--after", scratch ("150.png").getFullPathName(),
+                                    "--wait-size", "1500x540", "--after", shot (plugin, "150.png").getFullPathName(),
                                     "--plugin-state", state.getFullPathName() },
                                   menuScreen);
         ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -177,10 +185,10 @@ TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCard)
 
     for (const auto& plugin : deliverables)
     {
-        const auto panel = scratch ("editor.png"), about = scratch ("about.png");
+        const auto panel = shot (plugin, "editor.png"), about = shot (plugin, "about.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", panel.getFullPathName(), "--run", click (973, 20), "--run",
                                     xdotool (restAt (1000, 612) + " sleep 0.8"), "--screen-snapshot",
-                                    scratch ("about-in-menu.png").getFullPathName(), "--run", click (1000, 612), "--snapshot",
+                                    shot (plugin, "about-in-menu.png").getFullPathName(), "--run", click (1000, 612), "--snapshot",
                                     about.getFullPathName() },
                                   menuScreen);
         ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -205,9 +213,9 @@ TEST_F (MenuEndToEnd, AControllerLearnedFromTheControlMenuMovesItsParameter)
 
     for (const auto& plugin : deliverables)
     {
-        const auto run = runHost ({ "gui", plugin, "--screenshot", scratch ("editor.png").getFullPathName(), "--run", rightClick,
-                                    "--screen-snapshot", scratch ("output-menu.png").getFullPathName(), "--run", chooseLearn,
-                                    "--cc", "0:5:21:127", "--snapshot", scratch ("learned.png").getFullPathName(), "--cc",
+        const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(), "--run", rightClick,
+                                    "--screen-snapshot", shot (plugin, "output-menu.png").getFullPathName(), "--run", chooseLearn,
+                                    "--cc", "0:5:21:127", "--snapshot", shot (plugin, "learned.png").getFullPathName(), "--cc",
                                     "100:5:21:0", "--show", "output" },
                                   menuScreen);
         ASSERT_EQ (run.exitCode, 0) << run.output;
