@@ -2,6 +2,7 @@
 // 100 % and 200 %, resized by the host, undone from its top bar after a knob drag, and
 // opened and closed many times while the audio runs.
 #include "HostProgramFixture.h"
+#include "ImageChecks.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -14,39 +15,12 @@ namespace
 {
 using EditorWindow = HostProgramFixture;
 
-const juce::String deliverables[] = { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH };
-
 // Holds the window at 200 % with the drawer open (the test's own server may be smaller).
 const juce::String largeScreen = "2400x1600x24";
-
-bool hasXvfbRun()
-{
-    return juce::File ("/usr/bin/xvfb-run").existsAsFile();
-}
 
 bool hasDisplay()
 {
     return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
-}
-
-// Mean colour of an area, red, green and blue 0..255.
-std::array<float, 3> meanColour (const juce::Image& image, juce::Rectangle<int> area)
-{
-    std::array<float, 3> sum {};
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto pixel = image.getPixelAt (x, y);
-            sum[0] += pixel.getRed();
-            sum[1] += pixel.getGreen();
-            sum[2] += pixel.getBlue();
-        }
-
-    for (auto& channel : sum)
-        channel /= (float) juce::jmax (1, area.getWidth() * area.getHeight());
-
-    return sum;
 }
 
 float distance (const std::array<float, 3>& a, const std::array<float, 3>& b)
@@ -61,7 +35,7 @@ TEST_F (EditorWindow, BothDeliverablesShowTheWindowAt100And200Percent)
     if (! hasXvfbRun())
         GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
 
-    for (const auto& plugin : deliverables)
+    for (const auto& plugin : editorDeliverables)
     {
         const auto small = scratch ("100.png"), large = scratch ("200.png"), after = scratch ("after.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", small.getFullPathName(), "--resize", "2000x720",
@@ -105,7 +79,7 @@ TEST_F (EditorWindow, UndoInTheTopBarTakesBackAKnobDrag)
                                   "sleep 0.1 mouseup 1";
     const juce::String clickUndo = "xdotool mousemove --window {window} 602 20 click 1";
 
-    for (const auto& plugin : deliverables)
+    for (const auto& plugin : editorDeliverables)
     {
         const auto png = scratch ("editor.png");
         const auto dragged = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName(), "--run", dragGain, "--show", "gain" },
@@ -128,7 +102,7 @@ TEST_F (EditorWindow, OpensAndClosesTwoHundredTimesWhileAudioRuns)
     if (! hasDisplay())
         GTEST_SKIP() << "needs an X display (scripts/test runs the tests under xvfb-run)";
 
-    for (const auto& plugin : deliverables)
+    for (const auto& plugin : editorDeliverables)
     {
         const auto run = runHost ({ "gui", plugin, "--screenshot", scratch ("editor.png").getFullPathName(), "--reopen", "200" });
         ASSERT_EQ (run.exitCode, 0) << run.output;

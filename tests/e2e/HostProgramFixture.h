@@ -13,6 +13,14 @@ struct HostRun
     juce::String output;
 };
 
+// The two built deliverables that the window tests open.
+inline const juce::String editorDeliverables[] = { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH };
+
+inline bool hasXvfbRun()
+{
+    return juce::File ("/usr/bin/xvfb-run").existsAsFile();
+}
+
 // An X screen for runHost: the pointer tests run the host on an X server of their own, so the
 // real pointer they move takes no other test's window and no other test sees it move.
 inline const juce::String ownScreen = "1280x1024x24";

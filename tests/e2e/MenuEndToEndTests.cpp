@@ -3,6 +3,7 @@
 // size from the main menu, opens the about card from it, and learns a MIDI controller that
 // then moves the parameter.
 #include "HostProgramFixture.h"
+#include "ImageChecks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -22,16 +23,9 @@ protected:
     }
 };
 
-const juce::String deliverables[] = { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH };
-
 // Wide enough for the main menu's sub-menus to open to its right, and tall enough for the
 // whole menu below the top bar.
 const juce::String menuScreen = "1600x1000x24";
-
-bool hasXvfbRun()
-{
-    return juce::File ("/usr/bin/xvfb-run").existsAsFile();
-}
 
 juce::String xdotool (const juce::String& steps)
 {
@@ -80,23 +74,6 @@ float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<in
     return (float) (sum / (3.0 * area.getWidth() * area.getHeight()));
 }
 
-juce::Colour meanColour (const juce::Image& image, juce::Rectangle<int> area)
-{
-    float sum[3] {};
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-        {
-            const auto p = image.getPixelAt (x, y);
-            sum[0] += p.getRed();
-            sum[1] += p.getGreen();
-            sum[2] += p.getBlue();
-        }
-
-    const auto n = (float) (area.getWidth() * area.getHeight());
-    return juce::Colour ((juce::uint8) (sum[0] / n), (juce::uint8) (sum[1] / n), (juce::uint8) (sum[2] / n));
-}
-
 int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
 {
     int count = 0;
@@ -119,7 +96,7 @@ TEST_F (MenuEndToEnd, ARightClickedKnobGoesBackToItsDefault)
     const auto rightClick = click (234, 227, 3);
     const auto chooseDefault = click (280, 268);
 
-    for (const auto& plugin : deliverables)
+    for (const auto& plugin : editorDeliverables)
     {
         const auto before = shot (plugin, "before.png"), moved = shot (plugin, "moved.png"), menu = shot (plugin, "trim-menu.png"),
                    after = shot (plugin, "after.png");
@@ -150,7 +127,7 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
     const auto openSizes = xdotool (restAt (1002, 188) + " sleep 0.8");
     const auto choose150 = click (1219, 250);
 
-    for (const auto& plugin : deliverables)
+    for (const auto& plugin : editorDeliverables)
     {
         const auto menu = shot (plugin, "main-menu.png"), state = scratch ("plugin.state");
         const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(), "--run", openMenu,
@@ -183,7 +160,7 @@ TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCard)
 
     const juce::Rectangle<int> checkKey { 430, 190, 110, 20 };
 
-    for (const auto& plugin : deliverables)
+    for (const auto& plugin : editorDeliverables)
     {
         const auto panel = shot (plugin, "editor.png"), about = shot (plugin, "about.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", panel.getFullPathName(), "--run", click (973, 20), "--run",
@@ -195,8 +172,8 @@ TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCard)
 
         const auto before = meanColour (juce::ImageFileFormat::loadFrom (panel), checkKey);
         const auto key = meanColour (juce::ImageFileFormat::loadFrom (about), checkKey);
-        EXPECT_LT (before.getRed() - before.getBlue(), 40) << juce::File (plugin).getFileName();
-        EXPECT_GT (key.getRed() - key.getBlue(), 120) << juce::File (plugin).getFileName();
+        EXPECT_LT (before[0] - before[2], 40.0f) << juce::File (plugin).getFileName();
+        EXPECT_GT (key[0] - key[2], 120.0f) << juce::File (plugin).getFileName();
     }
 }
 
@@ -211,7 +188,7 @@ TEST_F (MenuEndToEnd, AControllerLearnedFromTheControlMenuMovesItsParameter)
     const auto rightClick = click (822, 225, 3);
     const auto chooseLearn = click (700, 317);
 
-    for (const auto& plugin : deliverables)
+    for (const auto& plugin : editorDeliverables)
     {
         const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(), "--run", rightClick,
                                     "--screen-snapshot", shot (plugin, "output-menu.png").getFullPathName(), "--run", chooseLearn,

@@ -3,6 +3,8 @@
 // Painting into images and looking at the result, for tests of what components draw.
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 namespace solvane::test
 {
 // A transparent ARGB image of width x height units painted by paint (juce::Graphics&) at a
@@ -63,5 +65,24 @@ inline int inkedPixels (const juce::Image& image, juce::Rectangle<int> area = {}
             count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
 
     return count;
+}
+// Mean colour of an area, red, green and blue 0..255.
+inline std::array<float, 3> meanColour (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::array<float, 3> sum {};
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto pixel = image.getPixelAt (x, y);
+            sum[0] += pixel.getRed();
+            sum[1] += pixel.getGreen();
+            sum[2] += pixel.getBlue();
+        }
+
+    for (auto& channel : sum)
+        channel /= (float) juce::jmax (1, area.getWidth() * area.getHeight());
+
+    return sum;
 }
 } // namespace solvane::test
