@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
 
 namespace solvane::test
 {
@@ -49,10 +50,10 @@ inline HostRun runHost (juce::StringArray arguments, const juce::String& screen 
     return run;
 }
 
-// The settings of a user who has met the quick start once, so the plug-in's windows open
-// straight onto the panel, with the update feed on a closed local port, so no update check
-// leaves the machine.
-inline void writeTestSettings()
+// The settings of a user who has met the quick start once (unless told otherwise), so the
+// plug-in's windows open straight onto the panel, with the update feed on a closed local
+// port, so no update check leaves the machine.
+inline void writeTestSettings (bool quickStartSeen = true)
 {
     const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     const auto file = juce::File (config).getChildFile ("Tarn DSP/SOLVANE/settings.xml");
@@ -61,9 +62,21 @@ inline void writeTestSettings()
     juce::PropertiesFile::Options options;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     juce::PropertiesFile settings (file, options);
-    settings.setValue ("quickStartShown", true);
+    settings.setValue ("quickStartShown", quickStartSeen);
     settings.setValue ("updateUrl", "https://127.0.0.1:9/solvane.json");
     settings.saveIfNeeded();
+}
+
+// Mean brightness of a rectangle of an image, 0..255.
+inline float brightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float sum = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness() * 255.0f;
+
+    return sum / (float) juce::jmax (1, area.getWidth() * area.getHeight());
 }
 
 // Each test has a folder of its own (CTest runs them in parallel processes) holding a

@@ -81,18 +81,6 @@ TEST_F (HostProgram, RendersThroughBothDeliverablesAndReportsLevels)
     }
 }
 
-// Mean brightness of a rectangle of an image, 0..255.
-float brightness (const juce::Image& image, juce::Rectangle<int> area)
-{
-    float sum = 0.0f;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            sum += image.getPixelAt (x, y).getBrightness() * 255.0f;
-
-    return sum / (float) juce::jmax (1, area.getWidth() * area.getHeight());
-}
-
 // The panel in each deliverable's window (under the 40-pixel top bar), driven with real
 // pointer events through the X server: the gain knob dragged up 100 pixels, the HOT lamp
 // clicked, the ADVANCED drawer opened; the plug-in then reports the new values and the

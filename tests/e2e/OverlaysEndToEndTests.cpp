@@ -1,0 +1,113 @@
+// The editor's cards in both deliverables as a user meets them in the test host, with real
+// pointer and key events on an X server of the test's own: the preset browser from the top
+// bar (search, arrow keys, Return, SAVE AS on the metadata plate) and the quick start of the
+// first opening.
+#include "HostProgramFixture.h"
+
+namespace solvane::test
+{
+namespace
+{
+using Overlays = HostProgramFixture;
+
+// Pixels brighter than text on the dark cards, in an area of a screenshot.
+int brightPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+
+    return count;
+}
+
+juce::Image load (const juce::File& png)
+{
+    return juce::ImageFileFormat::loadFrom (png);
+}
+
+// Where things are in the 1000 x 360 window. The browser is shown at 348 / 560 of its size,
+// the quick start at 348 / 470.
+const juce::String clickName = "xdotool mousemove --window {window} 280 20 click 1";
+const juce::String clickSearch = "xdotool mousemove --window {window} 320 53 click 1";
+const juce::String clickListHeading = "xdotool mousemove --window {window} 506 81 click 1";
+const juce::String clickSaveAs = "xdotool mousemove --window {window} 736 334 click 1";
+const juce::String clickUserSection = "xdotool mousemove --window {window} 171 275 click 1";
+const juce::String clickCloseKey = "xdotool mousemove --window {window} 850 24 click 1";
+const juce::Rectangle<int> vuMeter (610, 160, 120, 100);
+const juce::Rectangle<int> firstRow (296, 94, 540, 22), secondRow (296, 119, 540, 22);
+
+// Search "glow", put the focus on the list, Down to the first row (Vocal Glow), Return: the
+// preset loads through the click-free switch while audio runs and the browser closes. Then
+// SAVE AS from the browser, type a new name on the plate and Return: the file is in the
+// presets folder under the test's HOME and the browser lists it among the user presets.
+TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
+{
+    if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                             .getChildFile ("Tarn DSP/SOLVANE/Presets");
+
+    for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
+    {
+        presets.deleteRecursively();
+        const auto start = scratch ("start.png"), browser = scratch ("browser.png"), loaded = scratch ("loaded.png"),
+                   plate = scratch ("plate.png"), listed = scratch ("listed.png"), after = scratch ("after.png");
+
+        const auto run = runHost ({ "gui", plugin, "--screenshot", start.getFullPathName(),
+                                    "--run", clickName, "--run", clickSearch + " type glow",
+                                    "--run", clickListHeading + " key Down", "--snapshot", browser.getFullPathName(),
+                                    "--run", "xdotool key Return", "--snapshot", loaded.getFullPathName(),
+                                    "--run", clickName, "--run", clickSaveAs, "--run", "xdotool type Okapi",
+                                    "--snapshot", plate.getFullPathName(), "--run", "xdotool key Return",
+                                    "--run", clickUserSection, "--snapshot", listed.getFullPathName(),
+                                    "--run", clickCloseKey, "--after", after.getFullPathName(),
+                                    "--show", "gain", "--show", "hpf" },
+                                  ownScreen);
+        const auto name = juce::File (plugin).getFileName();
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        // Vocal Glow's settings, and its copy under the new name.
+        EXPECT_TRUE (run.output.contains ("gain: 30 dB\n")) << run.output;
+        EXPECT_TRUE (run.output.contains ("hpf: 80 Hz\n")) << run.output;
+        EXPECT_TRUE (presets.getChildFile ("Okapi.solvane").existsAsFile()) << name;
+
+        // The browser covered the panel; Return closed it; the close key closed it again.
+        EXPECT_GT (brightness (load (start), vuMeter), 120.0f) << name;
+        EXPECT_LT (brightness (load (browser), vuMeter), 60.0f) << name;
+        EXPECT_GT (brightness (load (loaded), vuMeter), 120.0f) << name;
+        EXPECT_LT (brightness (load (plate), vuMeter), 60.0f) << name;
+        EXPECT_GT (brightness (load (after), vuMeter), 120.0f) << name;
+
+        // The user section lists exactly one preset: the one just saved.
+        const auto userList = load (listed);
+        EXPECT_GT (brightPixels (userList, firstRow), 40) << name;
+        EXPECT_EQ (brightPixels (userList, secondRow), 0) << name;
+    }
+}
+
+// The first opening for a user shows the quick start; a double click on a tile loads its
+// preset and closes the card.
+TEST_F (Overlays, TheFirstOpeningShowsTheQuickStartAndATileLoadsItsPreset)
+{
+    if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    writeTestSettings (false);
+    const auto first = scratch ("quick-start.png"), after = scratch ("after.png");
+    const auto run = runHost ({ "gui", SOLVANE_CLAP_PATH, "--screenshot", first.getFullPathName(),
+                                "--run", "xdotool mousemove --window {window} 499 136 click --repeat 2 --delay 80 1",
+                                "--after", after.getFullPathName(), "--show", "gain" },
+                              ownScreen);
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("gain: 35 dB\n")) << "Kick Thump" << run.output;
+
+    const auto startKey = juce::Rectangle<int> (810, 316, 60, 16);
+    EXPECT_LT (brightness (load (first), vuMeter), 60.0f);
+    EXPECT_GT (load (first).getPixelAt (startKey.getCentreX(), startKey.getCentreY()).getRed(), 200) << "START";
+    EXPECT_GT (brightness (load (after), vuMeter), 120.0f);
+}
+} // namespace
+} // namespace solvane::test

@@ -1,0 +1,59 @@
+// Not a check: pictures of the editor with each of its cards open, for a person to look at.
+// Run solvane_editor_tests under xvfb-run with --gtest_also_run_disabled_tests and
+// --gtest_filter='OverlayPictures.*' to write PNGs into $SOLVANE_PICTURES_DIR (default: the
+// temporary folder): at 100 % with the drawer closed, at 150 % with it open.
+#include "OverlayFixture.h"
+
+#include "DesktopWindow.h"
+#include "Pictures.h"
+
+namespace
+{
+using solvane::test::OverlayFixture;
+
+class OverlayPictures : public OverlayFixture
+{
+public:
+    void write (const juce::String& card)
+    {
+        settle (200);
+        const auto percent = juce::roundToInt (editor->getCurrentScale() * 100.0f);
+        solvane::test::writePicture (editor->createComponentSnapshot (editor->getLocalBounds()),
+                                     "editor-" + card + "-" + juce::String (percent) + "pct", 1.0f);
+    }
+};
+
+TEST_F (OverlayPictures, DISABLED_Write)
+{
+    for (const auto scale : { 1.0f, 1.5f })
+    {
+        openEditor (scale);
+        solvane::test::DesktopWindow window (*editor);
+
+        if (scale > 1.0f)
+            editor->getPanel().toggleAdvanced();
+
+        editor->setUiScale (scale, false);
+
+        editor->showPresetBrowser (true);
+        write ("browser");
+        editor->showSaveAs();
+        write ("save-as-plate");
+        closeEditor();
+
+        openEditor (scale);
+        solvane::test::DesktopWindow again (*editor);
+
+        if (scale > 1.0f)
+            editor->getPanel().toggleAdvanced();
+
+        editor->setUiScale (scale, false);
+
+        editor->showQuickStart (true);
+        write ("quick-start");
+        editor->showAbout();
+        write ("about");
+        closeEditor();
+    }
+}
+} // namespace
