@@ -56,6 +56,23 @@ juce::File fileDialogFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
+// A new chooser in the editor's slot (the previous one goes); the chosen file reaches the
+// handler on the message thread while the editor still exists; a cancelled dialog does nothing.
+void launchFileChooser (SolvaneEditor& editor, std::unique_ptr<juce::FileChooser>& slot, const juce::String& title,
+                        const juce::File& start, int flags,
+                        std::function<void (SolvaneEditor&, const juce::File&)> onChosen)
+{
+    slot = std::make_unique<juce::FileChooser> (title, start, "*" + presetExtension, true, false, nullptr);
+    slot->launchAsync (flags, [safe = juce::Component::SafePointer<SolvaneEditor> (&editor),
+                               onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
+    {
+        const auto file = chooser.getResult();
+
+        if (safe != nullptr && file != juce::File())
+            onChosen (*safe, file);
+    });
+}
+
 constexpr int saveFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                         | juce::FileBrowserComponent::warnAboutOverwriting;
 constexpr int loadFlags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
@@ -216,36 +233,22 @@ void SolvaneEditor::savePresetFile()
     const auto proposal = fileDialogFolder().getChildFile (
         juce::File::createLegalFileName (solvaneProcessor.platform.currentName()) + presetExtension);
 
-    fileChooser = std::make_unique<juce::FileChooser> ("Save preset file", proposal, "*" + presetExtension, true, false,
-                                                       nullptr);
-    fileChooser->launchAsync (saveFlags, [safe = juce::Component::SafePointer<SolvaneEditor> (this)]
-                                         (const juce::FileChooser& chooser)
-    {
-        const auto file = chooser.getResult();
+    launchFileChooser (*this, fileChooser, "Save preset file", proposal, saveFlags,
+                       [] (SolvaneEditor& editor, const juce::File& file)
+                       {
+                           if (! editor.solvaneProcessor.platform.saveToFile (file))
+                               editor.showMessage ("The preset file could not be written.");
 
-        if (safe == nullptr || file == juce::File())
-            return;
-
-        if (! safe->solvaneProcessor.platform.saveToFile (file))
-            safe->showMessage ("The preset file could not be written.");
-
-        safe->refreshPresetBrowser();
-    });
+                           editor.refreshPresetBrowser();
+                       });
 }
 
 void SolvaneEditor::loadPresetFile()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Load preset file", fileDialogFolder(), "*" + presetExtension, true,
-                                                       false, nullptr);
-    fileChooser->launchAsync (loadFlags, [safe = juce::Component::SafePointer<SolvaneEditor> (this)]
-                                         (const juce::FileChooser& chooser)
-    {
-        const auto file = chooser.getResult();
-
-        if (safe == nullptr || file == juce::File())
-            return;
-
-        if (! safe->solvaneProcessor.platform.loadFromFile (file))
-            safe->showMessage ("This is not a SOLVANE preset file.");
-    });
+    launchFileChooser (*this, fileChooser, "Load preset file", fileDialogFolder(), loadFlags,
+                       [] (SolvaneEditor& editor, const juce::File& file)
+                       {
+                           if (! editor.solvaneProcessor.platform.loadFromFile (file))
+                               editor.showMessage ("This is not a SOLVANE preset file.");
+                       });
 }

@@ -12,6 +12,7 @@
 
 #include "JucePrinters.h"
 #include "ModalAlerts.h"
+#include "TestPresets.h"
 #include "XErrors.h"
 
 #include <gtest/gtest.h>
@@ -113,11 +114,7 @@ protected:
     static void saveUser (const juce::String& name, const juce::String& category, const juce::StringArray& tags,
                           const juce::String& description)
     {
-        vandrel::PresetData preset;
-        preset.name = name;
-        preset.meta = { category, tags, description };
-        preset.values.set ("gain", 3.0);
-        ASSERT_EQ (vandrel::saveUserPreset (preset, false).result, vandrel::saved);
+        saveTestUserPreset (name, category, tags, description);
     }
 
     // The library-side members as the plug-in fills them, except that reveal only records

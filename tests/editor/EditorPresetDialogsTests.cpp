@@ -3,6 +3,8 @@
 // that arrive after the editor has gone.
 #include "OverlayFixture.h"
 
+#include "TestPresets.h"
+
 #include "framework/FactoryPresets.h"
 #include "framework/PresetFiles.h"
 
@@ -16,18 +18,8 @@ class PresetDialogs : public OverlayFixture
 public:
     void SetUp() override
     {
-        saveUser ("Dark Vocal", "Vocals", { "dark" }, "Low and close.");
+        solvane::test::saveTestUserPreset ("Dark Vocal", "Vocals", { "dark" }, "Low and close.");
         openEditor (1.0f);
-    }
-
-    static void saveUser (const juce::String& name, const juce::String& category, const juce::StringArray& tags,
-                          const juce::String& description)
-    {
-        vandrel::PresetData preset;
-        preset.name = name;
-        preset.meta = { category, tags, description };
-        preset.values.set ("gain", 3.0);
-        ASSERT_EQ (vandrel::saveUserPreset (preset, false).result, vandrel::saved);
     }
 
     static std::optional<vandrel::PresetData> stored (const juce::String& name)

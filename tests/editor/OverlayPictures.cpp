@@ -27,33 +27,33 @@ TEST_F (OverlayPictures, DISABLED_Write)
 {
     for (const auto scale : { 1.0f, 1.5f })
     {
-        openEditor (scale);
-        solvane::test::DesktopWindow window (*editor);
+        // Two windows at this scale (the drawer open above 100 %), two cards in each.
+        for (const auto& cards : { juce::StringArray { "browser", "save-as-plate" }, juce::StringArray { "quick-start", "about" } })
+        {
+            openEditor (scale);
+            solvane::test::DesktopWindow window (*editor);
 
-        if (scale > 1.0f)
-            editor->getPanel().toggleAdvanced();
+            if (scale > 1.0f)
+                editor->getPanel().toggleAdvanced();
 
-        editor->setUiScale (scale, false);
+            editor->setUiScale (scale, false);
 
-        editor->showPresetBrowser (true);
-        write ("browser");
-        editor->showSaveAs();
-        write ("save-as-plate");
-        closeEditor();
+            for (const auto& card : cards)
+            {
+                if (card == "browser")
+                    editor->showPresetBrowser (true);
+                else if (card == "save-as-plate")
+                    editor->showSaveAs();
+                else if (card == "quick-start")
+                    editor->showQuickStart (true);
+                else
+                    editor->showAbout();
 
-        openEditor (scale);
-        solvane::test::DesktopWindow again (*editor);
+                write (card);
+            }
 
-        if (scale > 1.0f)
-            editor->getPanel().toggleAdvanced();
-
-        editor->setUiScale (scale, false);
-
-        editor->showQuickStart (true);
-        write ("quick-start");
-        editor->showAbout();
-        write ("about");
-        closeEditor();
+            closeEditor();
+        }
     }
 }
 } // namespace
