@@ -4,6 +4,7 @@
 #include "OverlayFixture.h"
 
 #include "DesktopWindow.h"
+#include "OwnDisplay.h"
 #include "framework/FactoryPresets.h"
 #include "framework/PresetLists.h"
 #include "framework/SettingsValues.h"
@@ -103,8 +104,17 @@ TEST_F (EditorOverlays, ToggleCallsOnlyChangeWhatTheySay)
 }
 
 // Escape asks the overlay to close; the card goes on a later message and the editor takes the
-// keyboard focus, so Ctrl+Z works at once.
-TEST_F (EditorOverlays, EscapeClosesTheCardAndTheShortcutsWorkAtOnce)
+// keyboard focus, so Ctrl+Z works at once. The focus is the point, so the window has an X
+// server to itself.
+TEST (EditorOverlaysOnOwnDisplay, EscapeClosesTheCardAndTheShortcutsWorkAtOnce)
+{
+    if (! solvane::test::hasXvfbRun())
+        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorOverlays.DISABLED_EscapeClosesTheCardAndTheShortcutsWorkAtOnce"));
+}
+
+TEST_F (EditorOverlays, DISABLED_EscapeClosesTheCardAndTheShortcutsWorkAtOnce)
 {
     openEditor (1.0f);
     DesktopWindow window (*editor);

@@ -188,7 +188,8 @@ TEST_F (PresetDialogs, EditChangesTheStoredPresetsMetadataOnly)
     EXPECT_EQ ((float) file->values["gain"], 3.0f);
 }
 
-// A question answered, or a plate saved, after the editor has gone changes nothing.
+// A question answered, a card closed or a plate saved after the editor has gone changes
+// nothing.
 TEST_F (PresetDialogs, AnswersAfterTheEditorHasGoneDoNothing)
 {
     setGain (0.9f);
@@ -200,6 +201,13 @@ TEST_F (PresetDialogs, AnswersAfterTheEditorHasGoneDoNothing)
     closeEditor();
     solvane::test::clickButton (*question, "REPLACE");
     EXPECT_EQ (stored ("Dark Vocal")->meta.description, "Low and close.");
+
+    // A card's close posted just before the editor goes finds no editor and does nothing.
+    openEditor (1.0f);
+    editor->showPresetBrowser (true);
+    EXPECT_TRUE (editor->getPresetBrowser()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    closeEditor();
+    settle();
 
     // The plate goes with the editor: no save can come from it afterwards.
     openEditor (1.0f);
