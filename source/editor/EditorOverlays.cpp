@@ -39,10 +39,14 @@ void SolvaneEditor::openOverlay (std::unique_ptr<juce::Component> card, const ju
     closeOverlay();
 
     // The overlay only asks; the editor closes it on a later message, never inside the
-    // overlay's own key or click.
+    // overlay's own key or click, and only when it is still the one showing.
     auto onClose = [this]
     {
-        closeLater ([] (SolvaneEditor& editor) { editor.closeOverlayAndFocus(); });
+        closeLater ([asking = juce::Component::SafePointer<juce::Component> (overlay.get())] (SolvaneEditor& editor)
+        {
+            if (asking != nullptr && asking == editor.overlay.get())
+                editor.closeOverlayAndFocus();
+        });
     };
 
     overlay = std::make_unique<tarn::GlassOverlay> (view, std::move (card), contentSize, std::move (onClose));

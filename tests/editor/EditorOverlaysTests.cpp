@@ -101,6 +101,12 @@ TEST_F (EditorOverlays, ToggleCallsOnlyChangeWhatTheySay)
     EXPECT_EQ (editor->getAboutCard(), about);
     editor->showPresetBrowser (false);
     EXPECT_EQ (editor->getAboutCard(), about) << "closing the browser leaves the about card";
+
+    // A close asked for by a card that has since been replaced leaves the new card open.
+    EXPECT_TRUE (editor->getOverlay()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    editor->showPresetBrowser (true);
+    settle();
+    EXPECT_NE (editor->getPresetBrowser(), nullptr);
 }
 
 // Escape asks the overlay to close; the card goes on a later message and the editor takes the
