@@ -13,9 +13,24 @@ DesktopWindow::DesktopWindow (juce::Component& content)
     runMessageLoop (30);
 
     // As a user's first click would: the window becomes the active one, so the process is the
-    // foreground application (JUCE closes popup menus of a background one).
-    peer().grabFocus();
-    runMessageLoop (30);
+    // foreground application (JUCE closes popup menus of a background one). X gives the focus
+    // only to a window that is already mapped, which on a busy machine can take a while, so
+    // ask again until the window has it. A component that wants the keyboard focus takes it
+    // when the window's focus event arrives; wait for that too, or a late event would pull
+    // the focus back from whatever a test focused in the meantime.
+    const auto settled = [this]
+    {
+        return peer().isFocused()
+               && (! component.getWantsKeyboardFocus() || juce::Component::getCurrentlyFocusedComponent() != nullptr);
+    };
+
+    for (int attempt = 0; attempt < 100 && ! settled(); ++attempt)
+    {
+        if (! peer().isFocused())
+            peer().grabFocus();
+
+        runMessageLoop (30);
+    }
 
     // The pointer starts outside: JUCE remembers where an earlier window last saw it.
     leave();
