@@ -53,8 +53,10 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
     for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
     {
         presets.deleteRecursively();
-        const auto start = scratch ("start.png"), browser = scratch ("browser.png"), loaded = scratch ("loaded.png"),
-                   plate = scratch ("plate.png"), listed = scratch ("listed.png"), after = scratch ("after.png");
+        const auto kind = juce::File (plugin).getFileExtension().substring (1);
+        const auto picture = [&] (const juce::String& what) { return scratch (kind + "-" + what + ".png"); };
+        const auto start = picture ("start"), browser = picture ("browser"), loaded = picture ("loaded"),
+                   plate = picture ("plate"), listed = picture ("listed"), after = picture ("after");
 
         const auto run = runHost ({ "gui", plugin, "--screenshot", start.getFullPathName(),
                                     "--run", clickName, "--run", clickSearch + " type glow",
