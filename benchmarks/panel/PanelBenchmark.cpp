@@ -108,6 +108,44 @@ void BM_TickPaintChangedRegions (benchmark::State& state)
     });
 }
 
+// CPU time of every thread of the process.
+double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+}
+
+// Decoding the images a first picture needs, drawer closed, as the panel does it on its
+// first paint at that scale: the wall time the window waits, and the CPU all threads spend.
+void BM_DecodeImagesForFirstPicture (benchmark::State& state)
+{
+    vandrel::ui::clearImageCache();
+    juce::StringArray names;
+    {
+        Rig rig ((float) state.range (0));
+
+        for (const auto& entry : vandrel::ui::imageCache())
+            names.add (entry.first);
+    }
+
+    double cpu = 0.0;
+
+    for (auto _ : state)
+    {
+        vandrel::ui::clearImageCache();
+        const auto cpuBefore = processCpuSeconds();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        vandrel::ui::decodePartImages (names);
+        state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001);
+        cpu += processCpuSeconds() - cpuBefore;
+    }
+
+    state.counters["cpu_ms_all_threads"] = 1000.0 * cpu / (double) state.iterations();
+    state.counters["decoded_MiB"] = (double) vandrel::ui::decodedImageBytes() / (1024.0 * 1024.0);
+    vandrel::ui::clearImageCache();
+}
+
 // Decoded bytes after the first paint, drawer closed and open.
 void BM_DecodedImageBytes (benchmark::State& state)
 {
@@ -163,6 +201,7 @@ void BM_IdleWindowCpu (benchmark::State& state, const char* plugin, float scale)
 
 BENCHMARK (BM_TickPaintWholePanel)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TickPaintChangedRegions)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DecodeImagesForFirstPicture)->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodedImageBytes)->Arg (1)->Arg (2)->Iterations (1)->Unit (benchmark::kMillisecond);
 // Each run is 10 s without and 10 s with the window; on a shared machine single runs scatter by
 // a few per cent, so the median of three is what to read.

@@ -1,10 +1,10 @@
 // The panel's layout document and image cache, through the embedded asset collection.
+#include "ImageChecks.h"
 #include "editor/PanelImages.h"
 #include "processor/SolvaneProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <map>
 
 namespace
@@ -123,12 +123,7 @@ TEST (PanelImageCache, DecodingTogetherGivesWhatDecodingAloneGives)
         if (image.isNull())
             continue;
 
-        ASSERT_EQ (together.getBounds(), image.getBounds()) << name;
-        const juce::Image::BitmapData a (together, juce::Image::BitmapData::readOnly), b (image, juce::Image::BitmapData::readOnly);
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            ASSERT_EQ (std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (image.getWidth() * a.pixelStride)), 0)
-                << name << " row " << y;
+        EXPECT_EQ (solvane::test::firstDifferentRow (together, image), -1) << name;
     }
 
     clearImageCache();

@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstring>
 
 namespace solvane::test
 {
@@ -38,6 +39,22 @@ inline bool sameImage (const juce::Image& a, const juce::Image& b)
                 return false;
 
     return true;
+}
+
+// The first row whose stored bytes differ, or -1 when both images hold the same pixels in the
+// same format (premultiplied as stored, so nothing is lost in comparing).
+inline int firstDifferentRow (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return 0;
+
+    const juce::Image::BitmapData first (a, juce::Image::BitmapData::readOnly), second (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (first.getLinePointer (y), second.getLinePointer (y), (size_t) (a.getWidth() * first.pixelStride)) != 0)
+            return y;
+
+    return -1;
 }
 
 // A pixel of an ARGB image as stored, premultiplied: a translucent colour filled over nothing

@@ -1,5 +1,7 @@
 #include "ImageTools.h"
 
+#include "PngWriter.h"
+
 namespace assetgen
 {
 float valueNoise (float x, float y, uint32_t seed)
@@ -84,8 +86,9 @@ bool writeWith (juce::ImageFileFormat& format, const juce::Image& image, const j
 
 bool writePng (const juce::Image& image, const juce::File& file)
 {
-    juce::PNGImageFormat png;
-    return writeWith (png, image, file);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && writeSegmentedPng (image, stream);
 }
 
 bool writeJpeg (const juce::Image& image, const juce::File& file, float quality)
