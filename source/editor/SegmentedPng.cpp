@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace vandrel::ui
@@ -30,6 +31,12 @@ uint32_t bigEndian32 (const uint8_t* bytes) noexcept
 bool hasType (const uint8_t* chunk, const char* type) noexcept
 {
     return std::memcmp (chunk + 4, type, 4) == 0;
+}
+
+// A chunk's checksum covers its type and its data.
+bool checksumMatches (const uint8_t* chunk, uint32_t length) noexcept
+{
+    return libdeflate_crc32 (0, chunk + 4, 4 + (size_t) length) == bigEndian32 (chunk + 8 + length);
 }
 
 // The pixels of a large strip are new memory that decoding touches once from end to end. Where
@@ -75,7 +82,7 @@ void SegmentedPng::readChunks (const uint8_t* bytes, size_t size)
 
         if (! headerRead)
         {
-            if (! hasType (chunk, "IHDR") || ! readHeader (body, length))
+            if (! hasType (chunk, "IHDR") || ! checksumMatches (chunk, length) || ! readHeader (body, length))
                 return;
 
             headerRead = true;
@@ -86,14 +93,16 @@ void SegmentedPng::readChunks (const uint8_t* bytes, size_t size)
             if (dataEnded)
                 return;
 
-            spans.push_back ({ body, length, streamSize });
+            // The checksums of the image data are checked as the segments inflate, on their threads.
+            spans.push_back ({ body, length, streamSize, bigEndian32 (body + length) });
             streamSize += length;
         }
         else
         {
             dataEnded = ! spans.empty();
 
-            if (hasType (chunk, pngsegments::chunkType) && spans.empty())
+            // A damaged table is left out, as readers leave out any damaged ancillary chunk.
+            if (hasType (chunk, pngsegments::chunkType) && spans.empty() && checksumMatches (chunk, length))
                 readSegmentTable (body, length);
             else if (hasType (chunk, "IEND"))
                 break;
@@ -234,8 +243,19 @@ std::unique_ptr<uint8_t[]> SegmentedPng::inflateSegment (int segment) const
     std::vector<uint8_t> input;
     input.reserve (end - begin + (isLast ? 0 : sizeof (finalEmptyBlock)));
 
+    // Each segment checks the chunks that start in its part of the data, so that every chunk is
+    // checked once, whichever segments it holds bytes of.
+    const auto checkFrom = segment == 0 ? (size_t) 0 : begin;
+    const auto checkTo = isLast ? std::numeric_limits<size_t>::max() : end;
+    constexpr uint8_t dataType[] = { 'I', 'D', 'A', 'T' };
+    const auto typeChecksum = libdeflate_crc32 (0, dataType, sizeof (dataType));
+
     for (const auto& span : spans)
     {
+        if (span.streamOffset >= checkFrom && span.streamOffset < checkTo
+            && libdeflate_crc32 (typeChecksum, span.bytes, span.size) != span.checksum)
+            return {};
+
         const auto from = std::max (begin, span.streamOffset), to = std::min (end, span.streamOffset + span.size);
 
         if (from < to)

@@ -50,6 +50,7 @@ private:
         const uint8_t* bytes = nullptr;
         size_t size = 0;
         size_t streamOffset = 0;
+        uint32_t checksum = 0;
     };
 
     struct Segment

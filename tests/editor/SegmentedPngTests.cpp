@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <vector>
 
@@ -96,6 +97,35 @@ juce::MemoryBlock libpngWithFilter (const juce::Image& image, int filter)
     return out.getMemoryBlock();
 }
 
+// A chunk's checksum over its type and data, as a writer stores it.
+juce::uint32 chunkChecksum (const juce::uint8* chunk, juce::uint32 length)
+{
+    return (juce::uint32) crc32 (0, chunk + 4, (uInt) length + 4);
+}
+
+// The file with every chunk's checksum made right again after its bytes were changed.
+juce::MemoryBlock withChecksumsMended (juce::MemoryBlock file)
+{
+    auto* bytes = static_cast<juce::uint8*> (file.getData());
+
+    for (size_t position = 8; position + 12 <= file.getSize();)
+    {
+        const auto length = juce::ByteOrder::bigEndianInt (bytes + position);
+
+        if (length > file.getSize() - position - 12)
+            break;
+
+        const auto checksum = chunkChecksum (bytes + position, length);
+
+        for (int i = 0; i < 4; ++i)
+            bytes[position + 8 + length + (size_t) i] = (juce::uint8) (checksum >> (24 - 8 * i));
+
+        position += length + 12;
+    }
+
+    return file;
+}
+
 // The file's chunks again, with the segment table's bytes replaced (dropped when empty).
 juce::MemoryBlock withSegmentTable (const juce::MemoryBlock& file, const std::vector<juce::uint32>& entries)
 {
@@ -124,7 +154,7 @@ juce::MemoryBlock withSegmentTable (const juce::MemoryBlock& file, const std::ve
         position += length + 12;
     }
 
-    return out.getMemoryBlock();
+    return withChecksumsMended (out.getMemoryBlock());
 }
 
 std::vector<juce::uint32> segmentTable (const juce::MemoryBlock& file)
@@ -286,11 +316,25 @@ TEST (SegmentedPng, DamagedFilesAreRefusedWithoutACrash)
         EXPECT_TRUE (image.isNull() || firstDifferentRow (image, expected) == -1) << size;
     }
 
-    // Flipped bits in the compressed rows: no crash, and nothing read outside the data.
+    // Flipped bits anywhere: the chunk checksums refuse them, or they lie in a chunk the reader
+    // can do without (a damaged segment table is left out, as readers leave out any damaged
+    // ancillary chunk).
+    for (size_t offset = 8; offset < file.getSize(); offset += 37)
+    {
+        auto damaged = file;
+        static_cast<juce::uint8*> (damaged.getData())[offset] ^= 0x5a;
+        const SegmentedPng png (damaged.getData(), damaged.getSize());
+        const auto image = png.decode();
+        EXPECT_TRUE (image.isNull() || firstDifferentRow (image, expected) == -1) << offset;
+    }
+
+    // Flipped bits in the compressed rows with the checksums made to fit: no crash, and
+    // nothing read outside the data.
     for (size_t offset = 60; offset < file.getSize() - 20; offset += 97)
     {
         auto damaged = file;
         static_cast<juce::uint8*> (damaged.getData())[offset] ^= 0x5a;
+        damaged = withChecksumsMended (damaged);
         const SegmentedPng png (damaged.getData(), damaged.getSize());
         const auto image = png.decode();
         EXPECT_TRUE (image.isNull() || image.getBounds() == expected.getBounds()) << offset;
@@ -306,6 +350,7 @@ TEST (SegmentedPng, DamagedFilesAreRefusedWithoutACrash)
     {
         auto changed = file;
         static_cast<juce::uint8*> (changed.getData())[offset] = value;
+        changed = withChecksumsMended (changed);
 
         const SegmentedPng png (changed.getData(), changed.getSize());
         EXPECT_FALSE (png.isReadable()) << offset;
