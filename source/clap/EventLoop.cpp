@@ -10,7 +10,14 @@ namespace solvane::clap
 {
 namespace
 {
+// Without the host's poll, the timer is what dispatches JUCE's messages at all.
 constexpr uint32_t timerPeriodMs = 16;
+
+// With JUCE's descriptors in the host's poll, its message queue and X connection wake the
+// host themselves, as in JUCE's own VST3 wrapper, and every idle tick of a fast timer would
+// be a wake-up of the host for nothing. The timer then only sweeps up X events that Xlib
+// read into its queue during some other call, which no descriptor reports.
+constexpr uint32_t sweepPeriodMs = 100;
 
 // One dispatch handles every ready descriptor once; a message that keeps posting itself
 // must not hold the host's main thread forever.
@@ -20,8 +27,8 @@ constexpr int maximumDispatchRounds = 64;
 class EventLoop::CallbackTicker : public juce::Thread
 {
 public:
-    explicit CallbackTicker (const HostExtensions& hostToAsk)
-        : juce::Thread ("SOLVANE CLAP callbacks"), hostExtensions (hostToAsk)
+    CallbackTicker (const HostExtensions& hostToAsk, uint32_t periodToUse)
+        : juce::Thread ("SOLVANE CLAP callbacks"), hostExtensions (hostToAsk), periodMs ((int) periodToUse)
     {
     }
 
@@ -30,12 +37,13 @@ public:
         while (! threadShouldExit())
         {
             hostExtensions.requestCallback();
-            wait ((int) timerPeriodMs);
+            wait (periodMs);
         }
     }
 
 private:
     const HostExtensions& hostExtensions;
+    const int periodMs;
 };
 
 EventLoop::EventLoop (const HostExtensions& hostToUse)
@@ -52,25 +60,25 @@ void EventLoop::start()
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
 
-    if (host.timers != nullptr && timerId == CLAP_INVALID_ID)
-    {
-        clap_id id = CLAP_INVALID_ID;
-
-        if (host.timers->register_timer (host.host, timerPeriodMs, &id))
-            timerId = id;
-    }
-
-    if (timerId == CLAP_INVALID_ID && ticker == nullptr)
-    {
-        ticker = std::make_unique<CallbackTicker> (host);
-        ticker->startThread();
-    }
-
     if (host.fds != nullptr && ! listening)
     {
         juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
         listening = true;
         registerFds();
+    }
+
+    if (host.timers != nullptr && timerId == CLAP_INVALID_ID)
+    {
+        clap_id id = CLAP_INVALID_ID;
+
+        if (host.timers->register_timer (host.host, listening ? sweepPeriodMs : timerPeriodMs, &id))
+            timerId = id;
+    }
+
+    if (timerId == CLAP_INVALID_ID && ticker == nullptr)
+    {
+        ticker = std::make_unique<CallbackTicker> (host, listening ? sweepPeriodMs : timerPeriodMs);
+        ticker->startThread();
     }
 }
 

@@ -10,10 +10,11 @@
 
 namespace solvane::clap
 {
-// JUCE's message loop run on the host's main thread: the host's timer dispatches what
-// is pending, and JUCE's file descriptors (its message queue, the X11 connection) sit in
-// the host's own poll through posix-fd-support. A host without timer-support gets a
-// small thread of ours that asks it for main-thread callbacks instead.
+// JUCE's message loop run on the host's main thread. JUCE's file descriptors (its message
+// queue, the X11 connection) sit in the host's own poll through posix-fd-support and wake it
+// when there is work; the host's timer then only sweeps up now and then. A host without
+// descriptors has the timer dispatch what is pending every 16 ms, and a host without
+// timer-support gets a small thread of ours that asks it for main-thread callbacks instead.
 class EventLoop : private juce::LinuxEventLoopInternal::Listener
 {
 public:
