@@ -19,6 +19,7 @@ void SolvaneEditor::View::paint (juce::Graphics& g)
 
 SolvaneEditor::SolvaneEditor (SolvaneProcessor& processor)
     : juce::AudioProcessorEditor (processor),
+      tarn::FrameTimer (static_cast<juce::Component&> (*this)),
       solvaneProcessor (processor),
       panel (processor, [] (const juce::String& id) { return vandrel::ui::controlHelpText (id); })
 {

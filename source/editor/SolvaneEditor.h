@@ -3,6 +3,7 @@
 #include "SolvanePanel.h"
 #include "TopBar.h"
 #include "online/EditorLink.h"
+#include "uikit/FrameTimer.h"
 #include "uikit/GlassOverlay.h"
 #include "uikit/LookAndFeels.h"
 
@@ -40,7 +41,7 @@ class QuickStartPanel;
 // (EditorMenus.cpp) and the menu of one control (EditorControlMenu.cpp).
 class SolvaneEditor : public juce::AudioProcessorEditor,
                       public juce::ChangeListener,
-                      public juce::Timer
+                      public tarn::FrameTimer
 {
 public:
     // Holds the top bar, the panel and the overlay at canvas size; the editor scales it.

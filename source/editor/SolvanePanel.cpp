@@ -32,7 +32,7 @@ std::optional<juce::Rectangle<float>> readoutBox (const juce::var& layout, const
 
 SolvanePanel::SolvanePanel (SolvaneProcessor& processorToUse,
                             const std::function<juce::String (const juce::String&)>& helpText)
-    : processor (processorToUse)
+    : tarn::FrameTimer (static_cast<juce::Component&> (*this)), processor (processorToUse)
 {
     setOpaque (true);
     clock = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };

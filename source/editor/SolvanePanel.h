@@ -2,6 +2,7 @@
 
 #include "PanelComposition.h"
 #include "framework/MidiMapping.h"
+#include "uikit/FrameTimer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,7 @@ class ChannelArea;
 // the controls' mouse rules (PanelControl.cpp), the keys and channel area (PanelKeys.cpp), the
 // value entry box (PanelValueEditor.cpp), drawing (PanelPainting.cpp) and the timer
 // (PanelAnimation.cpp).
-class SolvanePanel : public juce::Component, public juce::Timer
+class SolvanePanel : public juce::Component, public tarn::FrameTimer
 {
 public:
     // One knob, toggle, switch position or power lamp bound to its parameter.
