@@ -3,24 +3,13 @@
 // bar (search, arrow keys, Return, SAVE AS on the metadata plate) and the quick start of the
 // first opening.
 #include "HostProgramFixture.h"
+#include "ImageChecks.h"
 
 namespace solvane::test
 {
 namespace
 {
 using Overlays = HostProgramFixture;
-
-// Pixels brighter than text on the dark cards, in an area of a screenshot.
-int brightPixels (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
-
-    return count;
-}
 
 juce::Image load (const juce::File& png)
 {

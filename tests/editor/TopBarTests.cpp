@@ -14,6 +14,7 @@
 namespace
 {
 using solvane::test::DesktopWindow;
+using solvane::test::brightPixels;
 using solvane::test::paintComponent;
 namespace palette = tarn::palette;
 
@@ -340,18 +341,6 @@ TEST (TopBar, BackgroundIsRenderedOncePerScaleAndWidth)
     bar.setSize (1200, 40);
     paintComponent (bar, 1.5f);
     EXPECT_EQ (bar.getBackgroundImage().getBounds(), juce::Rectangle<int> (1800, 60));
-}
-
-// Bright pixels in an area of the bar: the mark and the product name are drawn in paperWarm.
-int brightPixels (const juce::Image& image, juce::Rectangle<int> area)
-{
-    int count = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += image.getPixelAt (x, y).getPerceivedBrightness() > 0.6f ? 1 : 0;
-
-    return count;
 }
 
 TEST (TopBar, WordmarkOrMonogram)

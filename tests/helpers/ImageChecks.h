@@ -83,6 +83,20 @@ inline int inkedPixels (const juce::Image& image, juce::Rectangle<int> area = {}
 
     return count;
 }
+
+// Pixels brighter than 0.6 (perceived), in an area: light text and marks on the dark cards
+// and bars.
+inline int brightPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            count += image.getPixelAt (x, y).getPerceivedBrightness() > 0.6f ? 1 : 0;
+
+    return count;
+}
+
 // Mean colour of an area, red, green and blue 0..255.
 inline std::array<float, 3> meanColour (const juce::Image& image, juce::Rectangle<int> area)
 {
