@@ -54,6 +54,19 @@ void adviseLargePages (const juce::Image& image)
     if (last > first)
         madvise (reinterpret_cast<void*> (first), last - first, MADV_HUGEPAGE);
 }
+
+// Makes the memory of the rows that a segment is about to write present in one call, rather
+// than with a page fault for each 4 KiB page as the rows are written: on a virtual machine each
+// fault costs several microseconds. Pages shared with a neighbouring segment may be touched by
+// both threads; making a page present never changes its contents. Kernels before 5.14 refuse
+// the request, and the rows then fault in as before.
+void populateRows (const juce::Image::BitmapData& pixels, int firstRow, int endRow)
+{
+    constexpr uintptr_t page = 4096;
+    const auto start = reinterpret_cast<uintptr_t> (pixels.getLinePointer (firstRow)) & ~(page - 1);
+    const auto end = reinterpret_cast<uintptr_t> (pixels.getLinePointer (endRow - 1)) + (uintptr_t) pixels.width * 4;
+    madvise (reinterpret_cast<void*> (start), end - start, MADV_POPULATE_WRITE);
+}
 } // namespace
 
 SegmentedPng::SegmentedPng (const void* data, size_t size)
@@ -217,6 +230,7 @@ bool SegmentedPng::decodeSegment (int segment, const juce::Image::BitmapData& pi
 
     const auto pixelBytes = rowBytes - 1;
     const std::vector<uint8_t> zeros (pixelBytes, 0);
+    populateRows (pixels, firstRow, lastRow);
 
     for (auto row = firstRow; row < lastRow; ++row)
     {
