@@ -3,6 +3,7 @@
 #include "Screenshot.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -31,6 +32,13 @@ double cpuSeconds()
     getrusage (RUSAGE_SELF, &usage);
     return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
          + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1.0e-6;
+}
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
 }
 
 // The host-side editor component (VST3) resizes itself when the plug-in asks; the window
@@ -67,7 +75,9 @@ public:
         stopTimer();
     }
 
-    // Wall time spent inside the plug-in's process calls so far.
+    // CPU time spent inside the plug-in's process calls so far, on this thread's own clock: wall
+    // time would also count the moments another process held the core, which on a busy
+    // machine can be more than the window costs.
     double processingSeconds() const noexcept { return processing; }
 
     // A control change for the next block, as a host passes on what a MIDI controller sent.
@@ -96,10 +106,10 @@ private:
                 buffer.setSample (1, i, value);
             }
 
-            const auto before = juce::Time::getMillisecondCounterHiRes();
+            const auto before = threadCpuSeconds();
             plugin.process (buffer, midi);
             midi.clear();
-            processing += (juce::Time::getMillisecondCounterHiRes() - before) * 0.001;
+            processing += threadCpuSeconds() - before;
         }
     }
 
