@@ -48,6 +48,24 @@ double openAndPaint (SolvaneProcessor& owner, float pixelScale)
     return elapsed * 0.001;
 }
 
+// The very first window of the process. JUCE makes its Desktop on the way, and on Linux that
+// asks gsettings for the desktop theme in a child process when no XSETTINGS manager answers
+// (a bare X server such as Xvfb; desktops run one); that part is JUCE's own and is shown
+// apart as well as in the total.
+void firstWindow (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        juce::Desktop::getInstance();
+        const auto desktopMs = juce::Time::getMillisecondCounterHiRes() - start;
+
+        auto owner = std::make_unique<SolvaneProcessor>();
+        state.SetIterationTime (desktopMs * 0.001 + openAndPaint (*owner, (float) state.range (0)));
+        state.counters["of_which_juce_desktop_ms"] = desktopMs;
+    }
+}
+
 // Each window on a new processor after the last one has gone, so the panel's images are
 // decoded again (the cache empties with the last processor).
 void coldCache (benchmark::State& state)
@@ -90,7 +108,7 @@ void resize100To200 (benchmark::State& state)
 } // namespace
 
 // Argument: physical pixels per unit (a display at 100 % or 200 %).
-BENCHMARK (coldCache)->Name ("first_window_of_the_process")->Arg (1)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (firstWindow)->Name ("first_window_of_the_process")->Arg (1)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (coldCache)->Name ("open_to_first_paint_images_not_yet_decoded")->Arg (1)->Arg (2)->Iterations (3)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (warm)->Name ("open_to_first_paint")->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (resize100To200)->Name ("resize_100_to_200_percent")->Unit (benchmark::kMillisecond);

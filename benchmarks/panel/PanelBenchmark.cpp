@@ -205,6 +205,8 @@ BENCHMARK (BM_DecodeImagesForFirstPicture)->Arg (1)->Arg (2)->UseManualTime()->U
 BENCHMARK (BM_DecodedImageBytes)->Arg (1)->Arg (2)->Iterations (1)->Unit (benchmark::kMillisecond);
 // Each run is 10 s without and 10 s with the window; on a shared machine single runs scatter by
 // a few per cent, so the median of three is what to read.
+// The CLAP editor refuses the host's scale (JUCE 7.0.5 gives a peer no scale of its own), so
+// the CLAP window is measured at 1x only.
 BENCHMARK_CAPTURE (BM_IdleWindowCpu, VST3_1x, SOLVANE_VST3_PATH, 1.0f)->Iterations (1)->Repetitions (3)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (BM_IdleWindowCpu, VST3_2x, SOLVANE_VST3_PATH, 2.0f)->Iterations (1)->Repetitions (3)->Unit (benchmark::kSecond);
 BENCHMARK_CAPTURE (BM_IdleWindowCpu, CLAP_1x, SOLVANE_CLAP_PATH, 1.0f)->Iterations (1)->Repetitions (3)->Unit (benchmark::kSecond);
