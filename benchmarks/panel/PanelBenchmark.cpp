@@ -195,6 +195,8 @@ void BM_IdleWindowCpu (benchmark::State& state, const char* plugin, float scale)
 
         state.counters["window_pct"] = line.getDoubleValue();
         state.counters["without_window_pct"] = line.fromFirstOccurrenceOf ("besides audio: ", false, false).getDoubleValue();
+        state.counters["window_wakeups_per_s"] =
+            output.fromFirstOccurrenceOf ("idle window wake-ups: ", false, false).getDoubleValue();
     }
 }
 } // namespace

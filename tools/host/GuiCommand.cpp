@@ -238,10 +238,15 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     auto percent = [] (double share) { return juce::String (100.0 * share, 2); };
 
     if (idleMilliseconds > 0)
+    {
         out << "idle window CPU: " << percent (withWindow.besidesAudio() - audioAlone.besidesAudio())
             << " % of one core (besides audio: " << percent (audioAlone.besidesAudio()) << " % without the window, "
             << percent (withWindow.besidesAudio()) << " % with it; audio " << percent (audioAlone.audio) << " % and "
             << percent (withWindow.audio) << " %; over " << idleMilliseconds / 1000.0 << " s each)\n";
+        out << "idle window wake-ups: " << juce::roundToInt (withWindow.wakeUpsPerSecond - audioAlone.wakeUpsPerSecond)
+            << " per second (" << juce::roundToInt (audioAlone.wakeUpsPerSecond) << " without the window, "
+            << juce::roundToInt (withWindow.wakeUpsPerSecond) << " with it)\n";
+    }
 
     for (const auto& line : shownTexts)
         out << line << "\n";

@@ -26,10 +26,15 @@ constexpr int blockSize = 512;
     throw std::runtime_error (reason.toStdString());
 }
 
-double cpuSeconds()
+rusage processUsage()
 {
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
+    return usage;
+}
+
+double cpuSeconds (const rusage& usage)
+{
     return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
          + ((double) usage.ru_utime.tv_usec + (double) usage.ru_stime.tv_usec) * 1.0e-6;
 }
@@ -311,7 +316,7 @@ juce::Image GuiSession::screenshot()
 
 GuiSession::CpuShare GuiSession::cpuShareOver (int milliseconds)
 {
-    const auto cpuBefore = cpuSeconds();
+    const auto usageBefore = processUsage();
     const auto wallBefore = juce::Time::getMillisecondCounterHiRes();
     const auto audioBefore = audio != nullptr ? audio->processingSeconds() : 0.0;
     run (milliseconds);
@@ -321,7 +326,9 @@ GuiSession::CpuShare GuiSession::cpuShareOver (int milliseconds)
         return {};
 
     CpuShare share;
-    share.process = (cpuSeconds() - cpuBefore) / wall;
+    const auto usageAfter = processUsage();
+    share.process = (cpuSeconds (usageAfter) - cpuSeconds (usageBefore)) / wall;
+    share.wakeUpsPerSecond = (double) (usageAfter.ru_nvcsw - usageBefore.ru_nvcsw) / wall;
     share.audio = ((audio != nullptr ? audio->processingSeconds() : 0.0) - audioBefore) / wall;
     return share;
 }

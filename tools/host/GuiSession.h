@@ -49,11 +49,14 @@ public:
     void sendController (int sampleInBlock, int channel, int controller, int value);
 
     // Over the next `milliseconds`, as shares of one core: the process's CPU time, and the
-    // time spent in the plug-in's audio processing within it.
+    // time spent in the plug-in's audio processing within it. Also the times per second a
+    // thread of the process went to sleep and was woken again: what an idle window costs is
+    // mostly such wake-ups, and their count does not depend on how busy the machine is.
     struct CpuShare
     {
         double process = 0.0;
         double audio = 0.0;
+        double wakeUpsPerSecond = 0.0;
 
         double besidesAudio() const noexcept { return process - audio; }
     };
