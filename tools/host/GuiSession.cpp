@@ -1,5 +1,6 @@
 #include "GuiSession.h"
 
+#include "PaintWatch.h"
 #include "Screenshot.h"
 
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace juce
 {
@@ -141,6 +143,7 @@ GuiSession::GuiSession (HostedPlugin& pluginToUse) : plugin (pluginToUse)
     // editor costs is measured apart from what any window of the host costs.
     window.addToDesktop (0);
     window.setVisible (true);
+    paintWatch = std::make_unique<PaintWatch> (window.getPeer()->getNativeHandle());
 }
 
 GuiSession::~GuiSession()
@@ -217,6 +220,9 @@ juce::Rectangle<int> GuiSession::resizeEditor (int width, int height)
     if (! size.has_value())
         fail ("the plug-in refused to be resized to " + juce::String (width) + "x" + juce::String (height));
 
+    // The plug-in has taken the new size; everything it draws from now on is of that size.
+    paintWatch->start();
+    pictureAwaited = true;
     return *size;
 }
 
@@ -233,7 +239,23 @@ void GuiSession::waitForSize (juce::Rectangle<int> size, int timeoutMs)
         run (20);
     }
 
-    run (300);
+    if (! std::exchange (pictureAwaited, false))
+    {
+        run (300);
+        return;
+    }
+
+    if (! paintWatch->isAvailable())
+        fail ("the X server lacks the DAMAGE extension, which tells when the plug-in has painted its window");
+
+    while (! paintWatch->isPaintedWhole (size.withZeroOrigin()))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            fail ("the plug-in did not paint all of its " + juce::String (size.getWidth()) + "x" + juce::String (size.getHeight())
+                  + " window within " + juce::String (timeoutMs) + " ms");
+
+        run (20);
+    }
 }
 
 void GuiSession::run (int milliseconds)

@@ -8,6 +8,8 @@
 
 namespace solvane::host
 {
+class PaintWatch;
+
 // A plug-in's editor in a bare top-level X window (shown from the start, empty until the editor
 // opens), as in a host's plug-in window, with audio
 // running through the plug-in in real time (a 220 Hz tone at -18 dBFS, 512-sample blocks at
@@ -29,9 +31,10 @@ public:
     // The host resizes the window (see HostedPlugin::resizeEditor); the size the editor took.
     juce::Rectangle<int> resizeEditor (int width, int height);
 
-    // Runs the message loop until the window has that size, then a little longer so the
-    // plug-in has painted it; fails after the timeout. A busy machine can take far longer
-    // than usual to deliver the events behind a resize.
+    // Runs the message loop until the window has that size and, after a host resize, until
+    // the X server shows the plug-in's picture drawn whole at that size (otherwise a little
+    // longer, for the plug-in to paint); fails after the timeout. A busy machine can take far
+    // longer than usual to deliver the events behind a resize and the picture after it.
     void waitForSize (juce::Rectangle<int> size, int timeoutMs = 10000);
 
     // Runs the message loop, and the audio when started, for a while.
@@ -72,6 +75,8 @@ private:
     juce::Component window;
     std::unique_ptr<AudioFeed> audio;
     std::unique_ptr<juce::ComponentListener> follower;
+    std::unique_ptr<PaintWatch> paintWatch;
+    bool pictureAwaited = false;
     bool editorOpen = false;
     bool windowSettled = false;
 };
