@@ -2,6 +2,7 @@
 
 #include "ParamIds.h"
 #include "ValueText.h"
+#include "framework/BoundedXml.h"
 
 #include <cmath>
 #include <cstring>
@@ -145,10 +146,16 @@ bool ParameterBridge::textToValue (clap_id id, const char* display, double& plai
     if (e == nullptr || display == nullptr)
         return false;
 
-    const auto typed = juce::String::fromUTF8 (display);
-    const auto normalised = e->parameter->getValueForText (typed);
+    // The host's bytes are outside input: JUCE's conversion reads past the end of a
+    // truncated UTF-8 sequence, so text that is not well-formed is refused first.
+    const auto typed = vandrel::textFromUtf8 (display, std::strlen (display));
 
-    if (! std::isfinite (normalised) || ! valueTextAccepted (typed, e->parameter->getText (normalised, 1024), ! e->stepped))
+    if (! typed.has_value())
+        return false;
+
+    const auto normalised = e->parameter->getValueForText (*typed);
+
+    if (! std::isfinite (normalised) || ! valueTextAccepted (*typed, e->parameter->getText (normalised, 1024), ! e->stepped))
         return false;
 
     plain = e->parameter->convertFrom0to1 (normalised);

@@ -1,6 +1,7 @@
 #include "HttpFetch.h"
 
 #include "UpdateInfo.h"
+#include "framework/BoundedXml.h"
 #include "framework/SystemInfo.h"
 
 #include <atomic>
@@ -126,6 +127,8 @@ juce::String fetchText (const juce::URL& url, const juce::String& body, int time
     if (! received.has_value() || deadline.passed())
         return {};
 
-    return juce::String::createStringFromData (received->getData(), (int) received->getSize());
+    // The body is outside input: JUCE's own conversion reads past the end of a truncated
+    // UTF-8 sequence, so a body that is not well-formed UTF-8 counts as no answer.
+    return vandrel::textFromUtf8 (received->getData(), received->getSize()).value_or (juce::String());
 }
 } // namespace tarn::online

@@ -12,7 +12,8 @@ juce::String userAgentText();
 
 // Fetches the address (POST with the body as JSON when there is one, else GET) and returns
 // the response body; empty on any failure: no connection, a status other than 200 (0, no
-// status reported, is accepted), a body over maxResponseBytes, or the time-out reached.
+// status reported, is accepted), a body over maxResponseBytes or not well-formed UTF-8, or
+// the time-out reached.
 // The time-out bounds the whole request, not only the connection, so a slow or endless
 // server cannot hold the calling thread past it.
 juce::String fetchText (const juce::URL& url, const juce::String& body, int timeoutMs);

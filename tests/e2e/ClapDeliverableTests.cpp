@@ -124,7 +124,8 @@ TEST (ClapDeliverable, ParametersCarryPlainRangesStepsBypassAndTexts)
     ASSERT_TRUE (params->value_to_text (&plugin->instance(), clap::paramIdFor ("trim"), 2.5, text, 5));
     EXPECT_STREQ (text, "+2.5");
 
-    // Text that names no value is refused, not read as the first choice or zero.
+    // Text that names no value is refused, not read as the first choice or zero; so are bytes
+    // that are not UTF-8 (JUCE's conversion would read past the end of the truncated ones).
     const struct
     {
         const char* id;
@@ -134,6 +135,7 @@ TEST (ClapDeliverable, ParametersCarryPlainRangesStepsBypassAndTexts)
         { "gain", "35 dB", 7.0 }, { "os", "4x", 2.0 },         { "trim", "+3 dB", 3.0 },
         { "os", "8x", {} },       { "voice", "Nope", {} },     { "gain", "99 dB", {} },
         { "trim", "abc", {} },    { "bypass", "maybe", {} },   { "mix", "", {} },
+        { "trim", "+3 dB\xff", {} }, { "gain", "35 dB\xe2\x82", {} }, { "trim", "\xc0\xaf", {} },
     };
 
     for (const auto& t : typed)

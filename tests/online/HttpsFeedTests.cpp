@@ -175,6 +175,7 @@ TEST (UpdateFeedOverHttpsChild, DISABLED_FeedTable)
         { "no download link", { 200, signedFeed (R"({"product": "SOLVANE", "latest": "1.0.3", "download": {"win": "https://tarndsp.com/a.exe"}})").toStdString() }, UpdateChecker::updateAvailable, "1.0.3", false },
         { "plain http download link", { 200, signedFeed (feedJson ("1.0.3", "http://tarndsp.com/get")).toStdString() }, UpdateChecker::updateAvailable, "1.0.3", false },
         { "not JSON", { 200, "<html>SOLVANE</html>" }, UpdateChecker::failed, "", false },
+        { "a body that is not UTF-8", { 200, newer.toStdString() + "\xe2\x82" }, UpdateChecker::failed, "", false },
         { "1 MB body", { 200, signedFeed (feedJson ("1.0.3").replace ("Smoother drive", hugeNote)).toStdString() }, UpdateChecker::failed, "", false },
         { "status 404", { 404, newer.toStdString() }, UpdateChecker::failed, "", false },
         { "status 500", { 500, newer.toStdString() }, UpdateChecker::failed, "", false },
