@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "BoundedXml.h"
 #include "compat/FileIdentity.h"
 #include "compat/UserFolders.h"
 
@@ -53,12 +54,36 @@ void prepareProcessLock()
         ::close (descriptor);
 }
 
+enum class DiskFile
+{
+    readable,
+    setAside,
+    refused
+};
+
+// The settings file is outside input (another program or a damaged disk may have written
+// it), and JUCE's reader reads past the end of a truncated UTF-8 sequence and recurses
+// without bound. So JUCE only reads a file our bounded reader accepts; any other is moved
+// aside as "settings.xml.unreadable" (the user's bytes kept, not overwritten by the next
+// save) and the store reads as for a missing file. When it cannot be moved it is refused.
+// Called holding the inter-process lock, so no other process writes in between.
+DiskFile checkDiskFile (const juce::File& file)
+{
+    if (! file.exists() || vandrel::parseBoundedXml (file) != nullptr)
+        return DiskFile::readable;
+
+    return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable")) ? DiskFile::setAside
+                                                                                       : DiskFile::refused;
+}
+
 // The settings object and the version of its file on disk that its values reflect.
 struct SettingsObject
 {
-    explicit SettingsObject (const juce::File& file)
+    // A refused file leaves JUCE a path that does not exist: the store starts empty and
+    // saving fails, as it would in a folder where the file cannot even be moved.
+    SettingsObject (const juce::File& file, DiskFile check)
         : seen (tarn::compat::versionOf (file)), // taken first: a change during loading reloads later
-          properties (file, settingsOptions())
+          properties (check == DiskFile::refused ? juce::File() : file, settingsOptions())
     {
     }
 
@@ -106,8 +131,10 @@ std::shared_ptr<SettingsObject> sharedObject()
     if (s.object == nullptr)
     {
         prepareProcessLock();
-        s.object = std::make_shared<SettingsObject> (s.overrideFile != juce::File() ? s.overrideFile
-                                                                                   : defaultSettingsFile());
+        const juce::InterProcessLock::ScopedLockType crossProcess (processLock());
+        const auto file = s.overrideFile != juce::File() ? s.overrideFile : defaultSettingsFile();
+        const auto check = checkDiskFile (file);
+        s.object = std::make_shared<SettingsObject> (file, check);
     }
 
     if (! s.releaserCreated && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
@@ -123,9 +150,27 @@ std::shared_ptr<SettingsObject> sharedObject()
 // a value whose save failed stays in memory until a later save succeeds.
 void catchUpWithDisk (SettingsObject& object)
 {
-    const auto now = tarn::compat::versionOf (object.properties.getFile());
+    const auto& file = object.properties.getFile();
+    auto now = tarn::compat::versionOf (file);
 
-    if (now != object.seen && object.properties.reload())
+    if (now == object.seen)
+        return;
+
+    // What another process left is read under the same rule as at creation; a refused
+    // file keeps the values in memory.
+    switch (checkDiskFile (file))
+    {
+        case DiskFile::refused:
+            object.seen = now;
+            return;
+        case DiskFile::setAside:
+            now = tarn::compat::versionOf (file);
+            break;
+        case DiskFile::readable:
+            break;
+    }
+
+    if (object.properties.reload())
         object.seen = now;
 }
 

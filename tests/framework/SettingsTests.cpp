@@ -140,3 +140,58 @@ TEST_F (SettingsFile, AValueNotYetSavedIsKeptByTheNextWrite)
     EXPECT_TRUE (settings::getTooltips());
     EXPECT_EQ (storedText ("tooltips"), "1") << "saved along with the next change";
 }
+
+// Bytes JUCE's own reader cannot take safely (it reads past the end of a truncated UTF-8
+// sequence and recurses into any depth) never reach it: the store reads as for a missing
+// file, the bytes are kept beside it, and the next change writes a fresh file. At creation
+// and when another process leaves such a file behind alike.
+TEST_F (SettingsFile, AFileJucesReaderCannotTakeIsSetAsideNotRead)
+{
+    const std::string valid = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                              "  <VALUE name=\"tooltips\" val=\"0\"/>\n</PROPERTIES>\n";
+    std::string deep = "<PROPERTIES>";
+
+    for (int i = 0; i < 20000; ++i)
+        deep += "<VALUE>";
+
+    const auto bytesOf = [] (const std::string& text) { return juce::MemoryBlock (text.data(), text.size()); };
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+    } cases[] = {
+        { "truncated UTF-8 at the end", bytesOf (valid + "<!-- \xe2\x82") },
+        { "nested past any limit", bytesOf (deep) },
+        { "not UTF-8 inside a value", bytesOf ("<PROPERTIES><VALUE name=\"tooltips\" val=\"\xc0\xaf\"/></PROPERTIES>") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto aside = fileOnDisk().getSiblingFile ("settings.xml.unreadable");
+
+        // At creation.
+        settings::setSettingsOverride ({});
+        settings::settingsFolder().deleteRecursively();
+        ASSERT_TRUE (settings::settingsFolder().createDirectory());
+        ASSERT_TRUE (fileOnDisk().replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        EXPECT_TRUE (settings::getTooltips());
+        EXPECT_FALSE (fileOnDisk().exists());
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (aside.loadFileAsData (kept));
+        EXPECT_EQ (kept, c.bytes);
+
+        settings::setCheckForUpdates (false);
+        EXPECT_EQ (storedText ("checkForUpdates"), "0");
+
+        // Left by another process while ours has the file loaded: the values in memory stay.
+        settings::setTooltips (false);
+        ASSERT_TRUE (fileOnDisk().replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+        EXPECT_FALSE (settings::getTooltips());
+        EXPECT_FALSE (settings::getCheckForUpdates());
+        settings::setPresetKeepOpen (true);
+        EXPECT_EQ (storedText ("presetKeepOpen"), "1");
+    }
+}
