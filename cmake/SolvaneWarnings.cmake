@@ -8,9 +8,25 @@ endif()
 
 set(SOLVANE_WARNING_FLAGS
     -Wall -Wextra -Werror
-    -Wshadow=compatible-local -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align
+    -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align
     -Wno-missing-field-initializers
     -isystem "${SOLVANE_JUCE_MODULES_DIR}")
+
+# clang (the realtime and fuzzer lanes) has no shadowing check of the same scope, and it
+# blames our std::stable_sort calls for the deprecated helper that g++ 12's own library
+# uses inside it; the g++ build keeps both checks.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND SOLVANE_WARNING_FLAGS -Wno-deprecated-declarations)
+else()
+    list(APPEND SOLVANE_WARNING_FLAGS -Wshadow=compatible-local)
+endif()
+
+# g++'s own documentation warns that its sanitizers make -Wmaybe-uninitialized report
+# false positives; under AddressSanitizer at -O1 it does so inside libstdc++'s <regex>. The
+# normal build keeps the check.
+if(SOLVANE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND SOLVANE_WARNING_FLAGS -Wno-maybe-uninitialized)
+endif()
 
 # Adds sources to a target and applies our warning flags to those files only.
 function(solvane_sources target)

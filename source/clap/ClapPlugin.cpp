@@ -235,7 +235,7 @@ void ClapPlugin::handleInputEvent (const clap_event_header_t& header, uint32_t s
     }
 }
 
-clap_process_status ClapPlugin::process (const clap_process_t& process) noexcept
+clap_process_status ClapPlugin::process (const clap_process_t& process) noexcept SOLVANE_NONBLOCKING
 {
     host.markAudioThread();
     juce::ScopedNoDenormals noDenormals;

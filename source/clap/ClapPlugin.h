@@ -5,6 +5,7 @@
 #include "HostExtensions.h"
 #include "OutgoingParamEvents.h"
 #include "ParameterBridge.h"
+#include "compat/Nonblocking.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,7 +36,7 @@ public:
     bool startProcessing() noexcept;
     void stopProcessing() noexcept;
     void reset() noexcept;
-    clap_process_status process (const clap_process_t& process) noexcept;
+    clap_process_status process (const clap_process_t& process) noexcept SOLVANE_NONBLOCKING;
 
     const void* extension (const char* id) const noexcept;
 

@@ -105,7 +105,7 @@ void DspEngine::reset()
     sumYY = sumXY = sumXX = 0.0;
 }
 
-bool DspEngine::setParams (const EngineParams& p)
+bool DspEngine::setParams (const EngineParams& p) SOLVANE_NONBLOCKING
 {
     // Compare clamped with clamped: an out-of-range index must not look like a change on
     // every block (each change resets the whole signal state).

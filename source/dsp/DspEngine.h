@@ -7,6 +7,7 @@
 #include "Ramp.h"
 #include "SaturatorStage.h"
 #include "StereoPair.h"
+#include "compat/Nonblocking.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -29,14 +30,14 @@ public:
 
     // Takes the block's snapshot; true when the oversampling setting changed, so that the
     // caller reports the new latency.
-    bool setParams (const EngineParams& p);
+    bool setParams (const EngineParams& p) SOLVANE_NONBLOCKING;
 
     // Processes min(count, maxBlock) samples of both arrays in place.
-    void process (float* left, float* right, int count);
+    void process (float* left, float* right, int count) SOLVANE_NONBLOCKING;
 
     // Delays both arrays in place by the current latency, through the dry ring, so that
     // switching between this and process() keeps the dry history continuous.
-    void processBypassed (float* left, float* right, int count);
+    void processBypassed (float* left, float* right, int count) SOLVANE_NONBLOCKING;
 
     // Clears the signal state; glides, read-outs, learn and the stage settings stay.
     void reset();

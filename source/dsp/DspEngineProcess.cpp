@@ -10,7 +10,7 @@
 
 using namespace engine_math;
 
-void DspEngine::process (float* left, float* right, int count)
+void DspEngine::process (float* left, float* right, int count) SOLVANE_NONBLOCKING
 {
     const auto n = std::min (count, maxBlock);
 
@@ -241,7 +241,7 @@ void DspEngine::updateMeters (int n) noexcept
     }
 }
 
-void DspEngine::processBypassed (float* left, float* right, int count)
+void DspEngine::processBypassed (float* left, float* right, int count) SOLVANE_NONBLOCKING
 {
     const auto n = std::min (count, maxBlock);
     const auto delay = latency[(size_t) osIndex];

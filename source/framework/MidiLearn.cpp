@@ -141,7 +141,7 @@ std::vector<MidiMapping> MidiLearn::mappings() const
     return result;
 }
 
-void MidiLearn::handleMidiForLearn (const juce::MidiBuffer& midi) noexcept
+void MidiLearn::handleMidiForLearn (const juce::MidiBuffer& midi) noexcept SOLVANE_NONBLOCKING
 {
     for (const auto event : midi)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiMapping.h"
+#include "compat/Nonblocking.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,7 +34,7 @@ public:
     std::vector<MidiMapping> mappings() const;
 
     // Audio thread, at the start of every block: no lock, no allocation.
-    void handleMidiForLearn (const juce::MidiBuffer& midi) noexcept;
+    void handleMidiForLearn (const juce::MidiBuffer& midi) noexcept SOLVANE_NONBLOCKING;
 
     // Message thread: moves the mapped parameters to the captured values; returns how many moved.
     int applyPendingMidi();

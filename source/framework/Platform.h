@@ -3,6 +3,7 @@
 #include "MidiLearn.h"
 #include "PresetFiles.h"
 #include "SwapFade.h"
+#include "compat/Nonblocking.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -118,8 +119,8 @@ public:
     bool isAudioRunning() const;
     bool isSwitchPending() const noexcept { return switchPending; }
 
-    void onAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool passThrough) noexcept;
-    void processSwitchFade (juce::AudioBuffer<float>& buffer, int latencySamples, double gapMs) noexcept;
+    void onAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool passThrough) noexcept SOLVANE_NONBLOCKING;
+    void processSwitchFade (juce::AudioBuffer<float>& buffer, int latencySamples, double gapMs) noexcept SOLVANE_NONBLOCKING;
 
     // 33 ms, 2 ms while a switch is pending.
     void timerCallback() override;

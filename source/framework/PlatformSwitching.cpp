@@ -148,7 +148,7 @@ void Platform::timerCallback()
         drainDeferred();
 }
 
-void Platform::onAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool passThrough) noexcept
+void Platform::onAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool passThrough) noexcept SOLVANE_NONBLOCKING
 {
     captureMidi (midi);
 
@@ -165,7 +165,7 @@ void Platform::onAudioBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&
         swapFade.latch();
 }
 
-void Platform::processSwitchFade (juce::AudioBuffer<float>& buffer, int latencySamples, double gapMs) noexcept
+void Platform::processSwitchFade (juce::AudioBuffer<float>& buffer, int latencySamples, double gapMs) noexcept SOLVANE_NONBLOCKING
 {
     if (skipFade.load())
         return;

@@ -56,7 +56,7 @@ void SwapFade::passThrough() noexcept
 }
 
 void SwapFade::process (float* const* channels, int numChannels, int numSamples, double sampleRate,
-                        int latencySamples, double gapMs) noexcept
+                        int latencySamples, double gapMs) noexcept SOLVANE_NONBLOCKING
 {
     const auto t = latched ? latchedTarget : target.load();
     const auto c = latched ? latchedCompleted : completed.load();

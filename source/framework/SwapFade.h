@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compat/Nonblocking.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -40,5 +42,5 @@ struct SwapFade
 
     // Audio thread, over the processed output. No lock, no allocation.
     void process (float* const* channels, int numChannels, int numSamples, double sampleRate,
-                  int latencySamples, double gapMs) noexcept;
+                  int latencySamples, double gapMs) noexcept SOLVANE_NONBLOCKING;
 };

@@ -232,7 +232,7 @@ void SolvaneProcessor::processWithEngine (juce::AudioBuffer<float>& buffer) noex
     processInChunks (buffer, false);
 }
 
-void SolvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void SolvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) SOLVANE_NONBLOCKING
 {
     {
         juce::ScopedNoDenormals noDenormals;
@@ -248,7 +248,7 @@ void SolvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     midi.clear();
 }
 
-void SolvaneProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void SolvaneProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) SOLVANE_NONBLOCKING
 {
     juce::ScopedNoDenormals noDenormals;
     platform.onAudioBlock (buffer, midi, true);

@@ -2,6 +2,7 @@
 
 #include "LatencyReporter.h"
 #include "RawParameterValues.h"
+#include "compat/Nonblocking.h"
 #include "dsp/DspEngine.h"
 #include "framework/LinkGroups.h"
 #include "framework/Platform.h"
@@ -23,8 +24,8 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) SOLVANE_NONBLOCKING override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) SOLVANE_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;

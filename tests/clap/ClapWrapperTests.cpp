@@ -150,16 +150,25 @@ struct EventList
     }
 };
 
+// Like a real host's list, its room is made before processing and it refuses events past
+// that: the plug-in pushes on the audio thread, where nothing may allocate.
 struct OutputList
 {
     std::vector<std::pair<uint16_t, clap_event_param_value_t>> events;
     clap_output_events_t out { this, tryPush };
 
+    OutputList() { events.reserve (4096); }
+
     static bool tryPush (const clap_output_events_t* l, const clap_event_header_t* h)
     {
+        auto& events = static_cast<OutputList*> (l->ctx)->events;
+
+        if (events.size() == events.capacity())
+            return false;
+
         clap_event_param_value_t copy {};
         std::memcpy (&copy, h, std::min<size_t> (h->size, sizeof (copy)));
-        static_cast<OutputList*> (l->ctx)->events.emplace_back (h->type, copy);
+        events.emplace_back (h->type, copy);
         return true;
     }
 };
@@ -416,8 +425,7 @@ TEST_F (ClapWrapper, AutomationAndMidiOnTheAudioThreadNeitherLockNorAllocate)
         locks += counter.locks();
     }
 
-    EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (locks, 0);
+    SOLVANE_EXPECT_REALTIME_SAFE (allocations, locks);
     EXPECT_NE (midiLearn.ccForParameter ("mix"), -1) << "the controllers reached MIDI learn";
 }
 
@@ -441,7 +449,6 @@ TEST_F (ClapWrapper, SwitchFadesAndStateLoadsKeepTheAudioThreadFreeOfLocksAndAll
         // The host's own list takes the preset's values as they go out; its room is made
         // here, off the count.
         OutputList out;
-        out.events.reserve (1024);
         const RealtimeCounter counter;
         ASSERT_EQ (process (buffer, events, out), CLAP_PROCESS_CONTINUE);
 
@@ -479,8 +486,7 @@ TEST_F (ClapWrapper, SwitchFadesAndStateLoadsKeepTheAudioThreadFreeOfLocksAndAll
     }
 
     EXPECT_EQ (switches, 3);
-    EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (locks, 0);
+    SOLVANE_EXPECT_REALTIME_SAFE (allocations, locks);
 }
 
 TEST_F (ClapWrapper, EditorResizingItselfAsksTheHostButHostSizesAreNotEchoed)

@@ -69,8 +69,8 @@ TEST (EngineFuzzTest, RandomAutomationKeepsTheOutputFiniteAndFreeOfSubnormals)
                 }
             }
 
-            EXPECT_EQ (allocations, 0) << rate << " Hz, os " << os;
-            EXPECT_EQ (locks, 0) << rate << " Hz, os " << os;
+            SCOPED_TRACE (testing::Message() << rate << " Hz, os " << os);
+            SOLVANE_EXPECT_REALTIME_SAFE (allocations, locks);
         }
     }
 }

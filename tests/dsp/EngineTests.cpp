@@ -1,6 +1,7 @@
 #include "RealtimeCounter.h"
 #include "EngineSignals.h"
 #include "EngineTestAccess.h"
+#include "compat/Nonblocking.h"
 
 #include <gtest/gtest.h>
 
@@ -269,12 +270,43 @@ TEST (Engine, SetParamsAndProcessNeitherAllocateNorLockAfterPrepare)
         engine.processBypassed (s.left.data(), s.right.data(), 100);
     }
 
-    EXPECT_EQ (counter.allocations(), 0);
-    EXPECT_EQ (counter.locks(), 0);
+    SOLVANE_EXPECT_REALTIME_SAFE (counter.allocations(), counter.locks());
+}
+
+#if defined(__has_feature)
+ #if __has_feature(realtime_sanitizer)
+  #define SOLVANE_REALTIME_SANITIZER 1
+ #endif
+#endif
+
+#if SOLVANE_REALTIME_SANITIZER
+namespace
+{
+// The lane's own proof that it watches: an allocation inside a function marked as the audio
+// thread's is stopped.
+[[gnu::noinline]] void allocateInsideAudioCode (int size) SOLVANE_NONBLOCKING
+{
+    auto* p = new float[(size_t) size];
+    asm volatile ("" : : "g"(p) : "memory");
+    delete[] p;
+}
+} // namespace
+#endif
+
+TEST (RealtimeSanitizer, StopsAnAllocationInAudioThreadCode)
+{
+#if SOLVANE_REALTIME_SANITIZER
+    EXPECT_DEATH (allocateInsideAudioCode (64), "RealtimeSanitizer");
+#else
+    GTEST_SKIP() << "only the RealtimeSanitizer build watches audio-thread code";
+#endif
 }
 
 TEST (RealtimeCounter, SeesNewAndMallocOnThisThread)
 {
+    if (! solvane::test::RealtimeCounter::counts)
+        GTEST_SKIP() << "a sanitizer build counts nothing";
+
     solvane::test::RealtimeCounter counter;
 
     // The empty asm statements keep the compiler from eliding the allocation pairs.
@@ -291,6 +323,9 @@ TEST (RealtimeCounter, SeesNewAndMallocOnThisThread)
 
 TEST (RealtimeCounter, SeesJuceAndStandardLocksOnThisThread)
 {
+    if (! solvane::test::RealtimeCounter::counts)
+        GTEST_SKIP() << "a sanitizer build counts nothing";
+
     juce::CriticalSection section;
     std::mutex mutex;
     solvane::test::RealtimeCounter counter;

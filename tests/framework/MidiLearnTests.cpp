@@ -305,8 +305,7 @@ TEST_F (MidiLearnTest, CaptureTakesNoLockAndAllocatesNothing)
 
     solvane::test::RealtimeCounter counter;
     learn.handleMidiForLearn (midi);
-    EXPECT_EQ (counter.allocations(), 0);
-    EXPECT_EQ (counter.locks(), 0);
+    SOLVANE_EXPECT_REALTIME_SAFE (counter.allocations(), counter.locks());
 
     EXPECT_EQ (learn.ccForParameter ("trim"), 8);
     EXPECT_EQ (learn.applyPendingMidi(), 2);

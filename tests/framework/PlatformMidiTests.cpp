@@ -146,8 +146,7 @@ TEST_F (PlatformMidi, BlocksWithControllerTrafficNeitherLockNorAllocate)
         locks += counter.locks();
     }
 
-    EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (locks, 0);
+    SOLVANE_EXPECT_REALTIME_SAFE (allocations, locks);
     EXPECT_EQ (learn().ccForParameter ("mix"), 7);
 }
 } // namespace solvane::test

@@ -385,8 +385,7 @@ TEST_F (Presets, AProgramChangeOnTheAudioThreadNeitherLocksNorAllocates)
         locks = counter.locks();
     }).join();
 
-    EXPECT_EQ (allocations, 0);
-    EXPECT_EQ (locks, 0);
+    SOLVANE_EXPECT_REALTIME_SAFE (allocations, locks);
 
     platform().timerCallback();
     EXPECT_EQ (platform().currentName(), "Rap Grit");

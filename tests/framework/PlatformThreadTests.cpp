@@ -64,7 +64,7 @@ TEST_F (PlatformFixture, StateRestoredOnAWorkerIsThereAtOnceWithoutWaitingForABu
 TEST_F (PlatformFixture, AQueuedChangeAlreadyRunningCannotOverwriteARestoreFromAnotherThread)
 {
     const auto saved = state();
-    const auto vocalGlow = [this]
+    const auto vocalGlow = []
     {
         vandrel::Platform::Target target;
         target.values.set ("gain", 6.0);

@@ -2,18 +2,15 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 #include <pthread.h>
 
 // A sanitizer interposes the very functions counted here, so in its builds nothing is
-// counted (the counters read 0); its own test lanes do not rely on them.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
- #define SOLVANE_COUNT_REALTIME_CALLS 0
-#else
- #define SOLVANE_COUNT_REALTIME_CALLS 1
-#endif
+// counted (the counters read 0) and the tests note that instead of expecting zeros.
+#define SOLVANE_COUNT_REALTIME_CALLS (! SOLVANE_SANITIZER_BUILD)
 
 #if SOLVANE_COUNT_REALTIME_CALLS
 // glibc's own allocator entry points: the replacements below count, then forward here.
@@ -184,5 +181,12 @@ long RealtimeCounter::allocations() const noexcept
 long RealtimeCounter::locks() const noexcept
 {
     return locksOnThisThread - lockStart;
+}
+
+void noteRealtimeUncounted()
+{
+    static constexpr auto note = "not counted in a sanitizer build; the RealtimeSanitizer lane checks this path";
+    testing::Test::RecordProperty ("realtime", note);
+    std::printf ("[   NOTE   ] allocations and locks %s\n", note);
 }
 } // namespace solvane::test

@@ -8,12 +8,23 @@
 //
 // A test program gets this by adding tests/helpers/RealtimeCounter.cpp to its sources;
 // that file replaces the global allocation and locking functions for the whole program.
-// A sanitizer build (thread, address) replaces them itself; there nothing is counted.
+// A sanitizer build replaces them itself; there nothing is counted, and the tests say so
+// (SOLVANE_EXPECT_REALTIME_SAFE) instead of passing on zeros. The RealtimeSanitizer lane
+// checks the same code: every audio-thread entry point is marked SOLVANE_NONBLOCKING.
+#include <gtest/gtest.h>
+
+#ifndef SOLVANE_SANITIZER_BUILD
+ #define SOLVANE_SANITIZER_BUILD 0
+#endif
+
 namespace solvane::test
 {
 class RealtimeCounter
 {
 public:
+    // Whether this build counts at all.
+    static constexpr bool counts = ! SOLVANE_SANITIZER_BUILD;
+
     RealtimeCounter() noexcept;
     ~RealtimeCounter();
 
@@ -28,4 +39,16 @@ private:
     long allocationStart = 0;
     long lockStart = 0;
 };
+
+// Tells the test's output (and its XML record) that allocations and locks went uncounted.
+void noteRealtimeUncounted();
 } // namespace solvane::test
+
+// Expects no allocation and no lock in the counts given.
+#if SOLVANE_SANITIZER_BUILD
+ #define SOLVANE_EXPECT_REALTIME_SAFE(allocations, locks) \
+     ((void) (allocations), (void) (locks), solvane::test::noteRealtimeUncounted())
+#else
+ #define SOLVANE_EXPECT_REALTIME_SAFE(allocations, locks) \
+     do { EXPECT_EQ ((allocations), 0) << "allocations"; EXPECT_EQ ((locks), 0) << "locks"; } while (false)
+#endif

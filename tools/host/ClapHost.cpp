@@ -34,7 +34,7 @@ struct OutputEvents
     {
         auto& events = static_cast<OutputEvents*> (l->ctx)->events;
 
-        if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID)
+        if (header == nullptr || header->space_id != CLAP_CORE_EVENT_SPACE_ID || events.size() == events.capacity())
             return false;
 
         ClapHost::OutputEvent event;
@@ -86,7 +86,10 @@ struct ReadStream
         if (self.chunk > 0)
             n = std::min<uint64_t> (n, self.chunk);
 
-        std::memcpy (buffer, static_cast<const char*> (self.data.getData()) + self.position, (size_t) n);
+        // An empty state has no data at all: memcpy may not be handed its null pointer.
+        if (n > 0)
+            std::memcpy (buffer, static_cast<const char*> (self.data.getData()) + self.position, (size_t) n);
+
         self.position += (size_t) n;
         return (int64_t) n;
     }
@@ -535,7 +538,8 @@ void ClapHost::pump (int milliseconds)
 
 std::vector<ClapHost::OutputEvent> ClapHost::takeOutputEvents()
 {
-    auto events = std::move (outputEvents);
+    // A copy, so that the room stays with the host for the next blocks.
+    auto events = outputEvents;
     outputEvents.clear();
     return events;
 }

@@ -100,7 +100,10 @@ private:
     std::atomic<bool> restartRequested { false };
     std::atomic<bool> rescanRequested { false };
     std::atomic<bool> flushRequested { false };
-    std::vector<OutputEvent> outputEvents;
+    // Room made once: the plug-in pushes into it on its audio thread, where nothing may
+    // allocate, so past this many events between two takes the list refuses more.
+    static constexpr size_t outputEventRoom = 1 << 14;
+    std::vector<OutputEvent> outputEvents = [] { std::vector<OutputEvent> room; room.reserve (outputEventRoom); return room; }();
 
     std::map<clap_id, std::unique_ptr<PluginTimer>> timers;
     clap_id nextTimerId = 1;
