@@ -144,12 +144,36 @@ void TopBar::setLogo (std::unique_ptr<juce::Drawable> drawable)
 void TopBar::showCopied()
 {
     copyKey.setButtonText (copiedText);
+    copiedRestores.post (copiedFlashMs);
+}
 
-    juce::Timer::callAfterDelay (copiedFlashMs, [bar = juce::Component::SafePointer<TopBar> (this)]
+void TopBar::CopiedRestores::post (int delayMs)
+{
+    due.push_back (juce::Time::getMillisecondCounter() + (juce::uint32) delayMs);
+
+    if (! isTimerRunning())
+        startForNext();
+}
+
+void TopBar::CopiedRestores::timerCallback()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+
+    while (! due.empty() && (juce::int32) (now - due.front()) >= 0)
     {
-        if (bar != nullptr)
-            bar->copyKey.setButtonText (bar->copyLabel);
-    });
+        due.pop_front();
+        restore();
+    }
+
+    if (due.empty())
+        stopTimer();
+    else
+        startForNext();
+}
+
+void TopBar::CopiedRestores::startForNext()
+{
+    startTimer (std::max (1, (int) (juce::int32) (due.front() - juce::Time::getMillisecondCounter())));
 }
 
 void TopBar::repaintNameBox()

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -105,6 +106,26 @@ public:
     parts::ToolKey menuKey { "menu", false };
 
 private:
+    // Each flash's restore, due 900 ms after it, shows the copy label of that moment. They
+    // are held here rather than posted with juce::Timer::callAfterDelay: a posted restore
+    // outlives the bar, and when the plug-in is unloaded before it is due it is never freed.
+    class CopiedRestores : private juce::Timer
+    {
+    public:
+        explicit CopiedRestores (std::function<void()> restoreToCall) : restore (std::move (restoreToCall)) {}
+
+        void post (int delayMs);
+
+    private:
+        void timerCallback() override;
+        void startForNext();
+
+        std::function<void()> restore;
+        std::deque<juce::uint32> due;
+    };
+
+    CopiedRestores copiedRestores { [this] { copyKey.setButtonText (copyLabel); } };
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TopBar)
 };
 } // namespace tarn
