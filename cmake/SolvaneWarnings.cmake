@@ -14,9 +14,11 @@ set(SOLVANE_WARNING_FLAGS
 
 # clang (the realtime and fuzzer lanes) has no shadowing check of the same scope, and it
 # blames our std::stable_sort calls for the deprecated helper that g++ 12's own library
-# uses inside it; the g++ build keeps both checks.
+# uses inside it; the g++ build keeps both checks. g++ checks alignment casts only for
+# processors that trap on unaligned access, clang on x86 too, where it flags the casts
+# the unaligned SSE loads and stores are written with; clang follows g++ there.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    list(APPEND SOLVANE_WARNING_FLAGS -Wno-deprecated-declarations)
+    list(APPEND SOLVANE_WARNING_FLAGS -Wno-deprecated-declarations -Wno-cast-align)
 else()
     list(APPEND SOLVANE_WARNING_FLAGS -Wshadow=compatible-local)
 endif()
