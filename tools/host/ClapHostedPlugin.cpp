@@ -162,6 +162,16 @@ public:
         return setState (state);
     }
 
+    int hostSteps (const juce::String& textId) override
+    {
+        const auto found = infos.find (solvane::clap::paramIdFor (textId.toStdString()));
+
+        if (found == infos.end() || (found->second.flags & CLAP_PARAM_IS_STEPPED) == 0)
+            return 0;
+
+        return (int) std::lround (found->second.max_value - found->second.min_value) + 1;
+    }
+
     std::optional<double> hostValue (const juce::String& textId) override
     {
         const auto id = solvane::clap::paramIdFor (textId.toStdString());

@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "CommandArguments.h"
+#include "ControllerTargets.h"
 #include "HostedPlugin.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -133,6 +134,10 @@ void applySettings (HostedPlugin& plugin, const juce::StringArray& settings)
     }
 }
 
+// Far beyond any timer delay on a working machine; only a plug-in that lost a controller
+// value takes this long.
+constexpr int controllerTimeoutMs = 10000;
+
 int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
 {
     if (args.size() < 2)
@@ -221,6 +226,7 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
         fail ("the plug-in refused the state in " + statePath);
 
     applySettings (plugin, settings);
+    const auto targets = controllerTargets (plugin, midi);
 
     Levels inputLevels;
     inputLevels.add (audio, length);
@@ -237,8 +243,14 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     const auto latency = plugin.latency();
 
     // What the last blocks set off on the audio thread is taken up by the message thread.
+    // The plug-in moves mapped parameters on its own timer, which a busy machine can hold
+    // back for any time, so the render waits until each shows its last controller value.
     if (! midi.isEmpty() || ! shown.isEmpty() || savedState.has_value())
         plugin.pump (100);
+
+    if (! awaitControllerTargets (plugin, targets, controllerTimeoutMs))
+        fail ("the plug-in did not move its mapped parameters to the controllers' values within "
+              + juce::String (controllerTimeoutMs / 1000) + " s");
 
     juce::StringArray shownTexts;
 

@@ -61,6 +61,9 @@ public:
     virtual std::optional<double> hostValue (const juce::String& id) = 0;
     virtual bool setHostValue (const juce::String& id, double value) = 0;
 
+    // The values a stepped parameter takes on that scale; 0 for a continuous one.
+    virtual int hostSteps (const juce::String& id) = 0;
+
     // The editor embedded in the given top-level window's content; returns its size.
     virtual std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) = 0;
     virtual void closeEditor() = 0;

@@ -169,6 +169,12 @@ public:
         return true;
     }
 
+    int hostSteps (const juce::String& id) override
+    {
+        auto* p = byId[id];
+        return p != nullptr && p->isDiscrete() ? p->getNumSteps() : 0;
+    }
+
     std::optional<double> hostValue (const juce::String& id) override
     {
         if (auto* p = byId[id])
