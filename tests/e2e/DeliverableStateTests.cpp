@@ -57,10 +57,11 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P (Formats, DeliverableState, testing::ValuesIn (deliverables), deliverableName);
 
-// The host's own temporary folder for state files, removed afterwards.
+// The host's own temporary folder for state files, removed afterwards; inside the test
+// program's own temporary HOME, so that tests running in parallel never share one.
 struct ScratchFolder
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+    juce::File folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                             .getNonexistentChildFile ("solvane-state-tests", {}, false);
 
     ScratchFolder() { folder.createDirectory(); }

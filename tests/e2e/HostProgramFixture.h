@@ -79,14 +79,15 @@ inline float brightness (const juce::Image& image, juce::Rectangle<int> area)
     return sum / (float) juce::jmax (1, area.getWidth() * area.getHeight());
 }
 
-// Each test has a folder of its own (CTest runs them in parallel processes) holding a
-// half-second tone.
+// Each test has a folder of its own holding a half-second tone. It lives in the test
+// program's own temporary HOME: CTest runs tests in parallel processes, and two of them
+// picking the next free name in a shared folder at the same moment would share one.
 class HostProgramFixture : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                      .getNonexistentChildFile ("solvane-host-tests", {}, false);
         ASSERT_TRUE (folder.createDirectory());
         writeTestSettings();
