@@ -43,6 +43,10 @@ void SolvaneEditor::timerCallback()
 {
     ++ticks;
 
+    // A click or key that JUCE has read off the X connection but not handled yet acts now,
+    // not whenever the next event happens to arrive.
+    queuedWindowEvents.handle();
+
     // The learn highlight pulses while a parameter waits for its controller.
     if (solvaneProcessor.platform.midiLearn.armedParameterId().isNotEmpty())
         panel.repaint();

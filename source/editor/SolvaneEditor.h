@@ -2,6 +2,7 @@
 
 #include "SolvanePanel.h"
 #include "TopBar.h"
+#include "compat/QueuedWindowEvents.h"
 #include "online/EditorLink.h"
 #include "uikit/FrameTimer.h"
 #include "uikit/GlassOverlay.h"
@@ -198,6 +199,7 @@ private:
     bool settingScale = false;
     bool refitPosted = false;
     int ticks = 0;
+    tarn::compat::QueuedWindowEvents queuedWindowEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvaneEditor)
 };

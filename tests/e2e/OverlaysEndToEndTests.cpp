@@ -25,6 +25,12 @@ const juce::String clickSaveAs = "xdotool mousemove --window {window} 736 334 cl
 const juce::String clickUserSection = "xdotool mousemove --window {window} 171 275 click 1";
 const juce::String clickCloseKey = "xdotool mousemove --window {window} 850 24 click 1";
 const juce::Rectangle<int> vuMeter (610, 160, 120, 100);
+
+// A card or the metadata plate opening or closing redraws the whole window; picking a
+// section of the list redraws its rows. The host waits for that picture before the next step, however long a busy
+// machine takes to show it.
+const juce::String drawnWhole = "0,0,1000,360";
+const juce::String rowsDrawn = "296,94,540,22";
 const juce::Rectangle<int> firstRow (296, 94, 540, 22), secondRow (296, 119, 540, 22);
 
 // Search "glow", put the focus on the list, Down to the first row (Vocal Glow), Return: the
@@ -48,13 +54,14 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
                    plate = picture ("plate"), listed = picture ("listed"), after = picture ("after");
 
         const auto run = runHost ({ "gui", plugin, "--screenshot", start.getFullPathName(),
-                                    "--run", clickName, "--run", clickSearch + " type glow",
+                                    "--run", clickName, "--wait-paint", drawnWhole, "--run", clickSearch + " type glow",
                                     "--run", clickListHeading + " key Down", "--snapshot", browser.getFullPathName(),
-                                    "--run", "xdotool key Return", "--snapshot", loaded.getFullPathName(),
-                                    "--run", clickName, "--run", clickSaveAs, "--run", "xdotool type Okapi",
+                                    "--run", "xdotool key Return", "--wait-paint", drawnWhole,
+                                    "--snapshot", loaded.getFullPathName(), "--run", clickName, "--wait-paint", drawnWhole,
+                                    "--run", clickSaveAs, "--wait-paint", drawnWhole, "--run", "xdotool type Okapi",
                                     "--snapshot", plate.getFullPathName(), "--run", "xdotool key Return",
-                                    "--run", clickUserSection, "--snapshot", listed.getFullPathName(),
-                                    "--run", clickCloseKey, "--after", after.getFullPathName(),
+                                    "--wait-paint", drawnWhole, "--run", clickUserSection, "--wait-paint", rowsDrawn, "--snapshot", listed.getFullPathName(),
+                                    "--run", clickCloseKey, "--wait-paint", drawnWhole, "--after", after.getFullPathName(),
                                     "--show", "gain", "--show", "hpf" },
                                   ownScreen);
         const auto name = juce::File (plugin).getFileName();
@@ -90,7 +97,7 @@ TEST_F (Overlays, TheFirstOpeningShowsTheQuickStartAndATileLoadsItsPreset)
     const auto first = scratch ("quick-start.png"), after = scratch ("after.png");
     const auto run = runHost ({ "gui", SOLVANE_CLAP_PATH, "--screenshot", first.getFullPathName(),
                                 "--run", "xdotool mousemove --window {window} 499 136 click --repeat 2 --delay 80 1",
-                                "--after", after.getFullPathName(), "--show", "gain" },
+                                "--wait-paint", drawnWhole, "--after", after.getFullPathName(), "--show", "gain" },
                               ownScreen);
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("gain: 35 dB\n")) << "Kick Thump" << run.output;

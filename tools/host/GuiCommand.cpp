@@ -17,6 +17,7 @@ struct Step
         run,
         resize,
         waitForSize,
+        waitForPaint,
         snapshot,
         screenSnapshot,
         controller
@@ -40,6 +41,29 @@ juce::Rectangle<int> sizeArgument (const juce::String& option, const juce::Strin
     return { (int) w, (int) h };
 }
 
+// An area of the window as X,Y,W,H in whole pixels.
+juce::Rectangle<int> areaArgument (const juce::String& option, const juce::String& text)
+{
+    const auto parts = juce::StringArray::fromTokens (text, ",", {});
+
+    if (parts.size() != 4)
+        fail (option + " wants X,Y,W,H in whole pixels, got: " + text);
+
+    int numbers[4] {};
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto value = numberArgument (option, parts[i].trim());
+
+        if (! (value >= (i < 2 ? 0.0 : 1.0) && value <= 8192.0) || value != std::floor (value))
+            fail (option + " wants X,Y,W,H in whole pixels, got: " + text);
+
+        numbers[i] = (int) value;
+    }
+
+    return { numbers[0], numbers[1], numbers[2], numbers[3] };
+}
+
 juce::String sizeText (juce::Rectangle<int> size)
 {
     return juce::String (size.getWidth()) + "x" + juce::String (size.getHeight());
@@ -53,7 +77,8 @@ juce::String timersText (const std::optional<std::pair<int, int>>& counts)
 } // namespace
 
 // Opens the editor with audio running and screenshots it, then does the steps in order:
-// outside programs (xdotool) against the window, host resizes, waits for a size, control
+// outside programs (xdotool) against the window, host resizes, waits for a size or for the
+// plug-in to have drawn an area since the last program started, control
 // changes from a MIDI controller, more screenshots of the window or the whole screen.
 // Afterwards it can screenshot again, close and reopen the editor many times, measure the CPU
 // an idle open window takes, show parameters as the plug-in reports them and save the
@@ -80,6 +105,8 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
             steps.push_back ({ Step::Kind::resize, {}, sizeArgument (option, args[++i]) });
         else if (option == "--wait-size" && hasValue)
             steps.push_back ({ Step::Kind::waitForSize, {}, sizeArgument (option, args[++i]) });
+        else if (option == "--wait-paint" && hasValue)
+            steps.push_back ({ Step::Kind::waitForPaint, {}, areaArgument (option, args[++i]) });
         else if (option == "--snapshot" && hasValue)
             steps.push_back ({ Step::Kind::snapshot, args[++i], {} });
         else if (option == "--screen-snapshot" && hasValue)
@@ -145,6 +172,7 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
         switch (step.kind)
         {
             case Step::Kind::run:
+                session.watchPaint();
                 session.runProgram (step.text);
                 session.run (300);
                 break;
@@ -159,6 +187,10 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
 
             case Step::Kind::waitForSize:
                 session.waitForSize (step.size);
+                break;
+
+            case Step::Kind::waitForPaint:
+                session.waitForPaint (step.size);
                 break;
 
             case Step::Kind::snapshot:

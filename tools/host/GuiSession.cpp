@@ -258,6 +258,29 @@ void GuiSession::waitForSize (juce::Rectangle<int> size, int timeoutMs)
     }
 }
 
+void GuiSession::watchPaint()
+{
+    paintWatch->start();
+}
+
+void GuiSession::waitForPaint (juce::Rectangle<int> area, int timeoutMs)
+{
+    if (! paintWatch->isAvailable())
+        fail ("the X server lacks the DAMAGE extension, which tells when the plug-in has painted its window");
+
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! paintWatch->isPaintedWhole (area))
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            fail ("the plug-in did not draw all of " + juce::String (area.getX()) + "," + juce::String (area.getY()) + ","
+                  + juce::String (area.getWidth()) + "," + juce::String (area.getHeight()) + " within "
+                  + juce::String (timeoutMs) + " ms");
+
+        run (20);
+    }
+}
+
 void GuiSession::run (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;

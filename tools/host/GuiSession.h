@@ -37,6 +37,16 @@ public:
     // longer than usual to deliver the events behind a resize and the picture after it.
     void waitForSize (juce::Rectangle<int> size, int timeoutMs = 10000);
 
+    // From now on the host follows what the plug-in draws, for waitForPaint: a program that
+    // clicks or types starts after this, so whatever the plug-in draws in answer counts.
+    void watchPaint();
+
+    // Runs the message loop until the X server has seen the plug-in draw every pixel of an
+    // area of the window since watchPaint(); fails after the timeout. A card opening or
+    // closing redraws all of the window, so this waits for the picture that answers a click
+    // rather than for a moment that a busy machine can take far longer to reach.
+    void waitForPaint (juce::Rectangle<int> area, int timeoutMs = 10000);
+
     // Runs the message loop, and the audio when started, for a while.
     void run (int milliseconds);
 

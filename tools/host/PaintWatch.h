@@ -33,8 +33,9 @@ public:
     // Forgets everything drawn so far.
     void start();
 
-    // Whether every pixel of the host's window, of that size, lies in a child window the
-    // plug-in has drawn there since start(). Reads the events that arrived meanwhile.
+    // Whether every pixel of an area of the host's window (all of it, at its size, or a part)
+    // lies in a child window the plug-in has drawn there since start(). Reads the events that
+    // arrived meanwhile.
     bool isPaintedWhole (juce::Rectangle<int> windowArea);
 
 private:
