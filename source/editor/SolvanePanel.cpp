@@ -48,8 +48,8 @@ SolvanePanel::SolvanePanel (SolvaneProcessor& processorToUse,
     labelFont = tarn::fontFor (tarn::typeface::condensedSemiBold, 9.0f, 0.06f);
     bubbleFont = tarn::fontFor (tarn::typeface::condensedSemiBold, 11.0f, 0.04f);
 
-    for (const auto& spec : panelControls())
-        addControl (spec.parameterId, spec.kind, spec.partName, spec.index, helpText);
+    for (const auto& control : panelControls())
+        addControl (control.parameterId, control.kind, control.partName, control.index, helpText);
 
     learnKey = std::make_unique<LearnKey> (*this);
     learnKey->setTooltip (helpText ("learnSrc"));
