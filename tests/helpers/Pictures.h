@@ -1,7 +1,9 @@
 #pragma once
 
 // Pictures that the disabled picture tests write for a person to look at, into
-// $SOLVANE_PICTURES_DIR (default: the temporary folder).
+// $SOLVANE_PICTURES_DIR (default: the temporary folder the program was started with).
+#include "TestEnvironment.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@ namespace solvane::test
 inline juce::File picturesFolder()
 {
     const auto path = juce::SystemStats::getEnvironmentVariable ("SOLVANE_PICTURES_DIR", {});
-    auto folder = path.isNotEmpty() ? juce::File (path) : juce::File::getSpecialLocation (juce::File::tempDirectory);
+    auto folder = path.isNotEmpty() ? juce::File (path) : juce::File (juce::String (outerTemporaryFolder()));
     folder.createDirectory();
     return folder;
 }
