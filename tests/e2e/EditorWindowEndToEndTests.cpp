@@ -32,8 +32,8 @@ float distance (const std::array<float, 3>& a, const std::array<float, 3>& b)
 // top bar included. A host size off the window's ratio is adjusted to it.
 TEST_F (EditorWindow, BothDeliverablesShowTheWindowAt100And200Percent)
 {
-    if (! hasXvfbRun())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     for (const auto& plugin : editorDeliverables)
     {
@@ -71,8 +71,8 @@ TEST_F (EditorWindow, BothDeliverablesShowTheWindowAt100And200Percent)
 TEST_F (EditorWindow, UndoInTheTopBarTakesBackAKnobDrag)
 {
     // The real pointer moves on an X server of the test's own.
-    if (! hasXvfbRun())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     const juce::String dragGain = "xdotool mousemove --window {window} 492 203 mousedown 1 sleep 0.1 "
                                   "mousemove --window {window} 492 153 sleep 0.1 mousemove --window {window} 492 103 "

@@ -1,6 +1,8 @@
 #pragma once
 
 // Runs the test host program as a user runs it, in a scratch folder of the test's own.
+#include "OwnDisplay.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -17,11 +19,6 @@ struct HostRun
 // The two built deliverables that the window tests open.
 inline const juce::String editorDeliverables[] = { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH };
 
-inline bool hasXvfbRun()
-{
-    return juce::File ("/usr/bin/xvfb-run").existsAsFile();
-}
-
 // An X screen for runHost: the pointer tests run the host on an X server of their own, so the
 // real pointer they move takes no other test's window and no other test sees it move.
 inline const juce::String ownScreen = "1280x1024x24";
@@ -34,9 +31,9 @@ inline HostRun runHost (juce::StringArray arguments, const juce::String& screen 
 
     if (screen.isNotEmpty())
     {
-        juce::StringArray onDisplay { "xvfb-run", "-a", "-s", "-screen 0 " + screen };
-        onDisplay.addArray (arguments);
-        arguments = onDisplay;
+        auto command = onOwnDisplay (screen);
+        command.addArray (arguments);
+        arguments = command;
     }
     juce::ChildProcess process;
 

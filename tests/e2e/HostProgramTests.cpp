@@ -89,8 +89,8 @@ TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
 {
     // An X server of its own: the real pointer moves on it, so no other test's window can
     // take these clicks and no other test sees the pointer move.
-    if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     const juce::String dragGain = "xdotool mousemove --window {window} 492 203 mousedown 1 sleep 0.1 "
                                   "mousemove --window {window} 492 153 sleep 0.1 mousemove --window {window} 492 103 "

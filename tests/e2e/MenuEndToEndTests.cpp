@@ -89,8 +89,8 @@ int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colo
 // the pointer, and its first entry below the name is the default.
 TEST_F (MenuEndToEnd, ARightClickedKnobGoesBackToItsDefault)
 {
-    if (! hasXvfbRun())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     const auto drag = xdotool ("@ 234 227 mousedown 1 sleep 0.1 @ 234 200 sleep 0.1 @ 234 177 sleep 0.1 mouseup 1");
     const auto rightClick = click (234, 227, 3);
@@ -120,8 +120,8 @@ TEST_F (MenuEndToEnd, ARightClickedKnobGoesBackToItsDefault)
 // carries the new scale. On the way, the help of the row under the pointer shows.
 TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
 {
-    if (! hasXvfbRun())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     const auto openMenu = click (973, 20);
     const auto openSizes = xdotool (restAt (1002, 188) + " sleep 0.8");
@@ -155,8 +155,8 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
 // panel, its orange CHECK FOR UPDATES key where the panel's dark face was.
 TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCard)
 {
-    if (! hasXvfbRun())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     const juce::Rectangle<int> checkKey { 430, 190, 110, 20 };
 
@@ -182,8 +182,8 @@ TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCard)
 // then passes on is bound to it and moves it.
 TEST_F (MenuEndToEnd, AControllerLearnedFromTheControlMenuMovesItsParameter)
 {
-    if (! hasXvfbRun())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     const auto rightClick = click (822, 225, 3);
     const auto chooseLearn = click (700, 317);

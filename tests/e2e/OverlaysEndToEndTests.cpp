@@ -39,8 +39,8 @@ const juce::Rectangle<int> firstRow (296, 94, 540, 22), secondRow (296, 119, 540
 // presets folder under the test's HOME and the browser lists it among the user presets.
 TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
 {
-    if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
                              .getChildFile ("Tarn DSP/SOLVANE/Presets");
@@ -90,8 +90,8 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
 // preset and closes the card.
 TEST_F (Overlays, TheFirstOpeningShowsTheQuickStartAndATileLoadsItsPreset)
 {
-    if (! juce::File ("/usr/bin/xvfb-run").existsAsFile())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     writeTestSettings (false);
     const auto first = scratch ("quick-start.png"), after = scratch ("after.png");

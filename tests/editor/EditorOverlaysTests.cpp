@@ -114,8 +114,8 @@ TEST_F (EditorOverlays, ToggleCallsOnlyChangeWhatTheySay)
 // server to itself.
 TEST (EditorOverlaysOnOwnDisplay, EscapeClosesTheCardAndTheShortcutsWorkAtOnce)
 {
-    if (! solvane::test::hasXvfbRun())
-        GTEST_SKIP() << "needs xvfb-run (scripts/setup installs it)";
+    if (! solvane::test::canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorOverlays.DISABLED_EscapeClosesTheCardAndTheShortcutsWorkAtOnce"));
 }

@@ -1,23 +1,42 @@
 #pragma once
 
 // Tests whose window needs the keyboard focus run again in a child process on an X server of
-// their own (xvfb-run), so that no other test's window, on the server the tests share, can
-// take the focus from them halfway.
+// their own (scripts/own-display), so that no other test's window, on the server the tests
+// share, can take the focus from them halfway.
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 namespace solvane::test
 {
-// Runs the named test of this program (usually a DISABLED_ one) in a child process under
-// xvfb-run; success when it passed there. Skips when xvfb-run is missing.
+// Whether an X server of a test's own can be started (scripts/setup installs Xvfb).
+inline bool canStartOwnDisplay()
+{
+    return juce::File ("/usr/bin/Xvfb").existsAsFile();
+}
+
+// The command that runs a program on an X server of its own, with a screen of that size (as
+// "WxHxDEPTH") when one is given.
+inline juce::StringArray onOwnDisplay (const juce::String& screen = {})
+{
+    juce::StringArray command { SOLVANE_OWN_DISPLAY_PATH };
+
+    if (screen.isNotEmpty())
+        command.addArray ({ "--screen", screen });
+
+    return command;
+}
+
+// Runs the named test of this program (usually a DISABLED_ one) in a child process on an X
+// server of its own; success when it passed there.
 inline testing::AssertionResult runOnOwnDisplay (const juce::String& testName)
 {
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    auto command = onOwnDisplay();
+    command.addArray ({ self, "--gtest_also_run_disabled_tests", "--gtest_filter=" + testName });
     juce::ChildProcess child;
 
-    if (! child.start (juce::StringArray { "xvfb-run", "-a", self, "--gtest_also_run_disabled_tests",
-                                           "--gtest_filter=" + testName }))
-        return testing::AssertionFailure() << "cannot start xvfb-run";
+    if (! child.start (command))
+        return testing::AssertionFailure() << "cannot start " << SOLVANE_OWN_DISPLAY_PATH;
 
     const auto output = child.readAllProcessOutput();
     child.waitForProcessToFinish (60000);
@@ -26,10 +45,5 @@ inline testing::AssertionResult runOnOwnDisplay (const juce::String& testName)
         return testing::AssertionFailure() << output;
 
     return testing::AssertionSuccess();
-}
-
-inline bool hasXvfbRun()
-{
-    return juce::File ("/usr/bin/xvfb-run").existsAsFile();
 }
 } // namespace solvane::test

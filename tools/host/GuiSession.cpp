@@ -3,6 +3,7 @@
 #include "PaintWatch.h"
 #include "Screenshot.h"
 
+#include <X11/Xlib.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -131,8 +132,17 @@ private:
 
 GuiSession::GuiSession (HostedPlugin& pluginToUse) : plugin (pluginToUse)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        fail ("the gui command needs an X display (run it under xvfb-run)");
+    const auto displayName = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+
+    if (displayName.isEmpty())
+        fail ("the gui command needs an X display (run it under scripts/own-display or xvfb-run)");
+
+    // JUCE carries on without a display it could not open and crashes at the first window, so
+    // a server that refuses us is reported here instead.
+    if (auto* display = XOpenDisplay (nullptr))
+        XCloseDisplay (display);
+    else
+        fail ("the gui command cannot open the X display \"" + displayName + "\"");
 
     ignoreXErrors();
     window.setName (plugin.name() + " (" + plugin.format() + ")");
