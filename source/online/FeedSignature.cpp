@@ -14,6 +14,46 @@ juce::BigInteger keyModulus (const juce::RSAKey& key)
     return modulus;
 }
 
+// The longest run of digits JUCE's reader adds up without overflowing: 18 nines.
+constexpr int maximumNumberDigits = 18;
+
+// Digits outside strings belong to numbers; a string's digits are never added up.
+bool hasOverlongNumber (const juce::String& text)
+{
+    bool inString = false, escaped = false;
+    int digits = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+
+            continue;
+        }
+
+        if (c >= '0' && c <= '9')
+        {
+            if (++digits > maximumNumberDigits)
+                return true;
+
+            continue;
+        }
+
+        digits = 0;
+        inString = c == '"';
+    }
+
+    return false;
+}
+
 bool isPlainHex (const juce::String& text)
 {
     return text.isNotEmpty() && text.containsOnly ("0123456789abcdefABCDEF");
@@ -56,9 +96,14 @@ bool verifyJsonSignature (const juce::var& feed, const juce::RSAKey& publicKey)
     return signature == sha256BigInteger (canonicalJsonWithoutSig (feed));
 }
 
+juce::var parseOutsideJson (const juce::String& text)
+{
+    return hasOverlongNumber (text) ? juce::var() : juce::JSON::parse (text);
+}
+
 juce::var parseSignedJson (const juce::String& text, const juce::RSAKey& publicKey)
 {
-    auto feed = juce::JSON::parse (text);
+    auto feed = parseOutsideJson (text);
 
     if (feed.getDynamicObject() == nullptr || ! verifyJsonSignature (feed, publicKey))
         return {};

@@ -17,6 +17,10 @@ juce::BigInteger sha256BigInteger (const juce::String& text);
 // modulus, or one that is not plain hexadecimal is refused before any key arithmetic.
 bool verifyJsonSignature (const juce::var& feed, const juce::RSAKey& publicKey);
 
+// JSON text from outside, parsed; void when it holds a number with more digits than JUCE 7's
+// reader can add up in 64 bits (it would overflow), as for any text that is not JSON.
+juce::var parseOutsideJson (const juce::String& text);
+
 // The feed object when the text is a JSON object whose signature verifies, else void.
 juce::var parseSignedJson (const juce::String& text, const juce::RSAKey& publicKey);
 

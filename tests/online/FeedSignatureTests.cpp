@@ -73,6 +73,19 @@ TEST (FeedSignature, ASignedFeedVerifiesAndEveryTamperingIsRefused)
     EXPECT_TRUE (parseSignedJson (good, loadMaskedRsaKey ("00", "label")).isVoid()) << "unusable key";
 }
 
+// JUCE's reader adds a number's digits up in 64 bits, so a longer one would overflow in it.
+TEST (FeedSignature, ANumberTooLongForTheReaderIsRefusedBeforeItIsRead)
+{
+    const juce::String nines (std::string (18, '9').c_str());
+
+    EXPECT_TRUE (parseOutsideJson ("{\"n\": " + nines + "9}").isVoid());
+    EXPECT_TRUE (parseOutsideJson ("{\"n\": -" + nines + "9.5}").isVoid());
+
+    EXPECT_EQ (parseOutsideJson ("{\"n\": " + nines + "}")["n"], juce::var ((juce::int64) 999'999'999'999'999'999));
+    EXPECT_EQ (parseOutsideJson ("{\"n\": \"" + nines + "9\\\"" + nines + "\"}")["n"], juce::var (nines + "9\"" + nines))
+        << "digits in a string, escaped quote included, are text";
+}
+
 TEST (FeedSignature, MaskingIsTheLabelledSha256Keystream)
 {
     const juce::String label ("SOLVANE feed key mask 1");

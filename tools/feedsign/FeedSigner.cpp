@@ -17,7 +17,7 @@ juce::String signatureFor (const juce::var& feed, const juce::RSAKey& privateKey
 
 juce::String signFeedText (const juce::String& feedJson, const juce::RSAKey& privateKey)
 {
-    const auto parsed = juce::JSON::parse (feedJson);
+    const auto parsed = online::parseOutsideJson (feedJson);
     auto* source = parsed.getDynamicObject();
 
     if (source == nullptr || ! privateKey.isValid())
