@@ -1,5 +1,8 @@
 # Our own sources build with warnings as errors. JUCE's module headers are treated as
-# system headers for those files, so its own warnings never fail our build.
+# system headers for those files, so its own warnings never fail our build. The flags are
+# the target's (a file with options of its own could not join a unity batch); JUCE's module
+# sources, which some targets compile too, are built without warnings instead (see
+# SolvaneUnityBuild.cmake).
 set(SOLVANE_JUCE_MODULES_DIR "${JUCE_MODULES_DIR}")
 
 if(NOT SOLVANE_JUCE_MODULES_DIR)
@@ -10,7 +13,7 @@ set(SOLVANE_WARNING_FLAGS
     -Wall -Wextra -Werror
     -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-align
     -Wno-missing-field-initializers
-    -isystem "${SOLVANE_JUCE_MODULES_DIR}")
+    "-isystem${SOLVANE_JUCE_MODULES_DIR}")
 
 # clang (the realtime and fuzzer lanes) has no shadowing check of the same scope, and it
 # blames our std::stable_sort calls for the deprecated helper that g++ 12's own library
@@ -23,6 +26,12 @@ else()
     list(APPEND SOLVANE_WARNING_FLAGS -Wshadow=compatible-local)
 endif()
 
+# g++ takes a file's anonymous namespace for a header's once the file sits in a unity batch,
+# and then warns about test fixtures declared in it.
+if(SOLVANE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND SOLVANE_WARNING_FLAGS -Wno-subobject-linkage)
+endif()
+
 # g++'s own documentation warns that its sanitizers make -Wmaybe-uninitialized report
 # false positives; under AddressSanitizer at -O1 it does so inside libstdc++'s <regex>. The
 # normal build keeps the check.
@@ -30,7 +39,12 @@ if(SOLVANE_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND SOLVANE_WARNING_FLAGS -Wno-maybe-uninitialized)
 endif()
 
-# Adds sources to a target and applies our warning flags to those files only.
+# Gives a target of ours the warning flags.
+function(solvane_warnings target)
+    target_compile_options(${target} PRIVATE ${SOLVANE_WARNING_FLAGS})
+endfunction()
+
+# Adds sources to a target of ours.
 function(solvane_sources target)
     set(sources)
 
@@ -43,6 +57,5 @@ function(solvane_sources target)
     endforeach()
 
     target_sources(${target} PRIVATE ${sources})
-    set_source_files_properties(${sources} TARGET_DIRECTORY ${target}
-        PROPERTIES COMPILE_OPTIONS "${SOLVANE_WARNING_FLAGS}")
+    solvane_warnings(${target})
 endfunction()

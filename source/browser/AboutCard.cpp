@@ -11,8 +11,8 @@ namespace tarn
 {
 namespace
 {
-constexpr int rowHeight = 36;
-constexpr int columnX = 380;
+using aboutCardLayout::columnX;
+using aboutCardLayout::rowHeight;
 
 juce::Font keyFont()
 {

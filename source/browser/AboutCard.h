@@ -48,6 +48,13 @@ struct AboutInfo
 // The about card: wordmark and tagline on the left; version, update state and the keys to
 // check for updates, open the manual and the maker's site on the right. Shown in the
 // editor's glass overlay at 960 x 420.
+// The card's rows and the column their values start at, for its layout and its painting.
+namespace aboutCardLayout
+{
+constexpr int rowHeight = 36;
+constexpr int columnX = 380;
+} // namespace aboutCardLayout
+
 class AboutCard : public juce::Component
 {
 public:

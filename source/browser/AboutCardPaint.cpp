@@ -8,8 +8,8 @@ namespace tarn
 namespace
 {
 constexpr int leftWidth = 340;
-constexpr int columnX = 380;
-constexpr int rowHeight = 36;
+using aboutCardLayout::columnX;
+using aboutCardLayout::rowHeight;
 
 void drawIn (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
              juce::Colour colour, juce::Justification justification)

@@ -12,10 +12,7 @@ namespace tarn
 {
 namespace
 {
-juce::Colour cream (float alpha)
-{
-    return palette::cream.withAlpha (alpha);
-}
+using palette::glassTint::cream;
 
 void fillText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, const juce::Font& font,
                juce::Colour colour, juce::Justification justification, bool ellipsis = false)

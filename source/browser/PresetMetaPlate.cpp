@@ -12,6 +12,8 @@ namespace tarn
 {
 namespace
 {
+using presetMetaPlate::tagFont;
+
 constexpr int cardWidth = 480;
 constexpr int cardHeight = 296;
 constexpr int tagBoxWidth = 120;
@@ -28,10 +30,6 @@ int keyWidth (const char* text)
     return (int) std::ceil (textWidth (fontFor (typeface::condensedBold, 10.0f, 0.2f), text)) + 28;
 }
 
-juce::Font tagFont()
-{
-    return fontFor (typeface::condensedSemiBold, 11.0f, 0.12f);
-}
 
 // The parent at half size, blurred by two passes of the kit's box blur: a soft picture that
 // costs the same whatever the editor's size.
@@ -77,6 +75,11 @@ void addMissing (juce::StringArray& list, const juce::StringArray& more)
             list.add (item);
 }
 } // namespace
+
+juce::Font presetMetaPlate::tagFont()
+{
+    return fontFor (typeface::condensedSemiBold, 11.0f, 0.12f);
+}
 
 PresetMetaPlate* PresetMetaPlate::show (juce::Component& parent, const juce::String& title, const bool nameEditable,
                                         Values values, Options options, SaveCallback onSave, const float scale)

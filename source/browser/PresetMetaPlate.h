@@ -12,6 +12,12 @@ namespace tarn
 // picture of it behind the card, and hands the edited values to its on-save callback. It
 // never touches the preset store. It owns itself: it goes when it closes or when its parent
 // is deleted. Message thread only.
+namespace presetMetaPlate
+{
+// The font of the tag chips and the tag box.
+juce::Font tagFont();
+} // namespace presetMetaPlate
+
 class PresetMetaPlate : public juce::Component,
                         public juce::TextEditor::Listener,
                         public juce::ComponentListener

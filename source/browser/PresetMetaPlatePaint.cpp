@@ -12,30 +12,9 @@ namespace tarn
 {
 namespace
 {
-juce::Colour cream (float alpha)
-{
-    return palette::cream.withAlpha (alpha);
-}
-
-juce::Colour cream (juce::uint8 alpha)
-{
-    return palette::cream.withAlpha (alpha);
-}
-
-juce::Colour black (float alpha)
-{
-    return juce::Colours::black.withAlpha (alpha);
-}
-
-juce::Colour black (juce::uint8 alpha)
-{
-    return juce::Colours::black.withAlpha (alpha);
-}
-
-juce::Font tagFont()
-{
-    return fontFor (typeface::condensedSemiBold, 11.0f, 0.12f);
-}
+using palette::glassTint::black;
+using palette::glassTint::cream;
+using presetMetaPlate::tagFont;
 
 juce::Path roundedPath (juce::Rectangle<float> area, float corner)
 {

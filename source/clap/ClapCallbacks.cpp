@@ -64,7 +64,8 @@ void pluginDeactivate (const clap_plugin_t* plugin)
 
 bool pluginStartProcessing (const clap_plugin_t* plugin)
 {
-    return self (plugin)->startProcessing();
+    auto* wrapper = self (plugin);
+    return wrapper != nullptr && wrapper->startProcessing();
 }
 
 void pluginStopProcessing (const clap_plugin_t* plugin)

@@ -112,10 +112,6 @@ void tanhChunk (const __m128d* z, __m128d* out, int count) noexcept
         pair_math::tanh<4> (z + i, out + i);
 }
 
-// Below this step the difference quotient loses its precision; the curve at the midpoint
-// is the same average to second order (as shapeAntialiased).
-constexpr double minimumStep = 1e-5;
-
 // The anti-aliasing memories of one curve on both channels.
 struct AdaaPair
 {
@@ -138,7 +134,7 @@ struct AdaaPair
     __m128d step (const CurvePair& curve, __m128d input, __m128d integral) noexcept
     {
         const auto change = _mm_sub_pd (input, previous);
-        const auto tiny = _mm_cmplt_pd (pair_math::abs (change), splat (minimumStep));
+        const auto tiny = _mm_cmplt_pd (pair_math::abs (change), splat (antialiasingMinimumStep));
         auto y = _mm_div_pd (_mm_sub_pd (integral, previousIntegral), select (tiny, splat (1.0), change));
 
         if (_mm_movemask_pd (tiny) != 0)

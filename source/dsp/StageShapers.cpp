@@ -7,10 +7,6 @@
 namespace
 {
 constexpr double ln2 = 0.69314718055994530942;
-
-// Below this step the difference quotient loses its precision; the curve at the
-// midpoint is the same average to second order.
-constexpr double minimumStep = 1e-5;
 } // namespace
 
 Shaper makeShaper (double k, double b) noexcept
@@ -53,7 +49,7 @@ double shapeAntialiased (const Shaper& s, AdaaState& state, double x) noexcept
     {
         const auto step = x - state.previousInput;
 
-        if (std::abs (step) < minimumStep)
+        if (std::abs (step) < antialiasingMinimumStep)
             result = (std::tanh (s.k * (x + state.previousInput) * 0.5 + s.b) - s.tb) * s.norm;
         else
             result = (integral - state.previousIntegral) / step;

@@ -39,6 +39,10 @@ double shapeIntegral (const Shaper& s, double x) noexcept;
 // antiderivative anti-aliasing); the state then moves on to x.
 double shapeAntialiased (const Shaper& s, AdaaState& state, double x) noexcept;
 
+// Below this step the anti-aliased shapers' difference quotient loses its precision; the
+// curve at the midpoint is the same average to second order.
+constexpr double antialiasingMinimumStep = 1e-5;
+
 // The model constants, indexed by character I, II, III.
 namespace stage_constants
 {

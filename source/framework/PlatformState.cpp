@@ -5,6 +5,7 @@
 #include "BoundedXml.h"
 #include "NumberText.h"
 #include "PlatformRestore.h"
+#include "PresetValues.h"
 
 #include <cmath>
 #include <limits>
@@ -24,9 +25,6 @@ const juce::Identifier presetBankKey ("presetBank");
 const juce::Identifier uiSizeKey ("uiSize");
 
 constexpr int stateVersion = 1;
-
-// Normalised values closer than this are the same setting.
-constexpr float sameValue = 1.0e-6f;
 
 // A double as a float; beyond the float range it is infinite rather than undefined.
 float narrowToFloat (double value) noexcept
@@ -67,7 +65,7 @@ juce::var valueToSave (const juce::RangedAudioParameter& parameter, const juce::
         const auto& text = stored[valueKey];
         const auto value = narrowToFloat (readNumber (text.toString()));
 
-        if (std::isfinite (value) && std::abs (normalisedOf (parameter, value) - current) <= sameValue)
+        if (std::isfinite (value) && std::abs (normalisedOf (parameter, value) - current) <= sameNormalisedValue)
             return text;
     }
 
@@ -259,7 +257,7 @@ void Platform::applyRestoredValues (const std::vector<float>& targets)
         auto* parameter = rangedParameters.getUnchecked (i);
         const auto target = targets[(size_t) i];
 
-        if (std::abs (target - parameter->getValue()) > sameValue)
+        if (std::abs (target - parameter->getValue()) > sameNormalisedValue)
             parameter->setValueNotifyingHost (target);
     }
 }

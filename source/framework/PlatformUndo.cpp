@@ -17,8 +17,6 @@ namespace
 // changes, so that no single step grows without bound.
 constexpr int longestTransaction = 256;
 
-constexpr float sameValue = 1.0e-6f;
-
 // A value in the store's tree as a float; text is read by our own number reader.
 float storedNumber (const juce::var& stored)
 {
@@ -103,7 +101,7 @@ void Platform::performUndoable (const juce::NamedValueSet& values, const Identit
 
         const auto target = parameter->convertTo0to1 (presetTargetValue (*parameter, values));
 
-        if (std::abs (target - parameter->getValue()) <= sameValue)
+        if (std::abs (target - parameter->getValue()) <= sameNormalisedValue)
             continue;
 
         parameter->beginChangeGesture();

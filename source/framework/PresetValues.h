@@ -5,6 +5,9 @@
 // Which parameters a preset holds and what value each takes from a preset's values.
 namespace vandrel
 {
+// Normalised values closer than this are the same setting.
+constexpr float sameNormalisedValue = 1.0e-6f;
+
 // The nine parameters presets never hold (session and monitoring settings).
 bool isNonPresetParameter (const juce::String& parameterId);
 bool isPresetParameter (const juce::RangedAudioParameter& parameter);

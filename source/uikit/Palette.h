@@ -50,5 +50,13 @@ extern const juce::Colour greyDarkWarm;
 extern const juce::Colour greyLightWarm;
 extern const juce::Colour mistWarm;
 extern const juce::Colour mistLightWarm;
+// The cream and black that glass is painted with, at an alpha.
+namespace glassTint
+{
+inline juce::Colour cream (float alpha) { return palette::cream.withAlpha (alpha); }
+inline juce::Colour cream (juce::uint8 alpha) { return palette::cream.withAlpha (alpha); }
+inline juce::Colour black (float alpha) { return juce::Colours::black.withAlpha (alpha); }
+inline juce::Colour black (juce::uint8 alpha) { return juce::Colours::black.withAlpha (alpha); }
+} // namespace glassTint
 } // namespace palette
 } // namespace tarn

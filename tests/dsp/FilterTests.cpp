@@ -9,11 +9,10 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 std::complex<double> response (const BiquadCoeffs& c, double frequency, double sampleRate)
 {
-    const auto z1 = std::polar (1.0, -2.0 * pi * frequency / sampleRate);
+    const auto z1 = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequency / sampleRate);
     const auto z2 = z1 * z1;
     return ((double) c.b0 + (double) c.b1 * z1 + (double) c.b2 * z2) / (1.0 + (double) c.a1 * z1 + (double) c.a2 * z2);
 }

@@ -1,6 +1,7 @@
 #include "dsp/Oversampler.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,14 +9,13 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 std::vector<float> sine (int length, double frequency, double sampleRate, float amplitude)
 {
     std::vector<float> out ((size_t) length);
 
     for (int i = 0; i < length; ++i)
-        out[(size_t) i] = amplitude * (float) std::sin (2.0 * pi * frequency * i / sampleRate);
+        out[(size_t) i] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * i / sampleRate);
 
     return out;
 }

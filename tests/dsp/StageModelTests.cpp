@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr double levelRef = 0.12589254117941673; // -18 dBFS
 
 SaturatorSettings settingsFor (int kind, int character, double drift = 0.0, bool adaa = false)
@@ -296,7 +295,7 @@ TEST (StageModelTest, AntiAliasingAtZeroLatencyFoldsBackLessThanThePlainCurve)
 
             for (size_t i = 0; i < out.size(); ++i)
             {
-                const auto x = (float) (30.0 * levelRef * std::sin (2.0 * pi * frequency * (double) i / rate));
+                const auto x = (float) (30.0 * levelRef * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) i / rate));
                 out[i] = stage.processSample (0, x);
             }
 
@@ -340,7 +339,7 @@ TEST (StageModelTest, DistortionReadOutFollowsTheDrive)
             for (int block = 0; block < 100; ++block)
             {
                 for (int i = 0; i < 256; ++i)
-                    left[(size_t) i] = right[(size_t) i] = (float) (0.2 * std::sin (2.0 * pi * 440.0 * (block * 256 + i) / 48000.0));
+                    left[(size_t) i] = right[(size_t) i] = (float) (0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * (block * 256 + i) / 48000.0));
 
                 engine.setParams (p);
                 engine.process (left.data(), right.data(), 256);
@@ -403,7 +402,7 @@ TEST (StageModelTest, ChangingTheCurveAtZeroLatencyDoesNotClick)
                     stage.configure (after, false);
 
                 // A slow wave 3x over the calibration level: the curve is well bent.
-                const auto x = (float) (3.0 * levelRef * std::sin (2.0 * pi * 50.0 * i / 48000.0));
+                const auto x = (float) (3.0 * levelRef * std::sin (2.0 * juce::MathConstants<double>::pi * 50.0 * i / 48000.0));
                 const auto y = stage.processSample (0, x);
 
                 if (i >= 2300)

@@ -1,6 +1,7 @@
 // Host state, latency and restores through the built deliverables, the way hosts drive them.
 #include "CorruptStates.h"
 #include "DeliverableFixture.h"
+#include "HostProgramFixture.h"
 
 #include <cmath>
 #include <random>
@@ -68,20 +69,6 @@ struct ScratchFolder
     ~ScratchFolder() { folder.deleteRecursively(); }
 };
 
-juce::String runHost (const juce::StringArray& arguments, int& exitCode)
-{
-    juce::StringArray command (arguments);
-    command.insert (0, SOLVANE_HOST_PATH);
-    juce::ChildProcess process;
-
-    if (! process.start (command))
-        return {};
-
-    const auto output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    exitCode = (int) process.getExitCode();
-    return output;
-}
 } // namespace
 
 TEST_P (DeliverableState, CorruptStatesNeverCrashAndLeaveEveryParameterSane)
@@ -160,11 +147,10 @@ TEST_P (DeliverableState, TheStateCommandLoadsHostileFilesAndReportsSaneParamete
         const auto file = scratch.folder.getChildFile (name);
         ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
 
-        int exitCode = -1;
-        const auto output = runHost ({ "state", GetParam().path, "--load", file.getFullPathName() }, exitCode);
-        EXPECT_EQ (exitCode, 0) << output;
-        EXPECT_TRUE (output.contains ("every parameter finite and in range")) << output;
-        EXPECT_TRUE (output.contains ("byte-identical after loading them back")) << output;
+        const auto run = runHost ({ "state", GetParam().path, "--load", file.getFullPathName() });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("every parameter finite and in range")) << run.output;
+        EXPECT_TRUE (run.output.contains ("byte-identical after loading them back")) << run.output;
     }
 }
 
