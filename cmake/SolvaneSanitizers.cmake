@@ -35,7 +35,9 @@ if(NOT SOLVANE_SANITIZE STREQUAL "")
         set(solvane_sanitize_flags -fsanitize=${SOLVANE_SANITIZE})
     endif()
 
-    add_compile_options(${solvane_sanitize_flags} -g -fno-omit-frame-pointer)
+    # Reports need function names and line numbers only: line tables (-g1) build much faster
+    # than full debug information.
+    add_compile_options(${solvane_sanitize_flags} -g1 -fno-omit-frame-pointer)
 
     # g++ takes about ten minutes for one of JUCE's modules under AddressSanitizer with
     # UndefinedBehaviorSanitizer at -O3; at -O1, the level these sanitizers are made for, it
