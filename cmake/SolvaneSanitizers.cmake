@@ -1,7 +1,7 @@
 # Sanitizer builds: configure a separate build folder with -DSOLVANE_SANITIZE=<name> (see
 # scripts/sanitize, which also picks the compiler). Everything, JUCE's modules included, is
-# compiled with the sanitizer, so that it sees every access. Empty (the default) builds
-# without one.
+# compiled with the sanitizer, so that it sees every access, except in the address lane (see
+# below). Empty (the default) builds without one.
 #
 #   thread    ThreadSanitizer (g++)
 #   address   AddressSanitizer with UndefinedBehaviorSanitizer; the first report fails (g++)
@@ -14,6 +14,9 @@ set_property(CACHE SOLVANE_SANITIZE PROPERTY STRINGS "" ${solvane_known_sanitize
 
 # The flags that every object file gets, and those the fuzz targets link with.
 set(SOLVANE_FUZZER_LINK_FLAGS "")
+
+# Options added to JUCE's module sources only (see SolvaneUnityBuild.cmake).
+set(SOLVANE_JUCE_SOURCE_OPTIONS "")
 
 if(NOT SOLVANE_SANITIZE STREQUAL "")
     if(NOT SOLVANE_SANITIZE IN_LIST solvane_known_sanitizers)
@@ -48,6 +51,14 @@ if(NOT SOLVANE_SANITIZE STREQUAL "")
         string(REPLACE "-O3" "-O1" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
     endif()
     add_link_options(${solvane_sanitize_flags})
+
+    # The address lane leaves JUCE's module sources uninstrumented: instrumented, they take
+    # most of the lane's build time, and CI has room for the lane only without that. Our
+    # code, JUCE's inline code compiled into it and the C library's copies (intercepted) are
+    # still checked; the fuzzer lane instruments JUCE too, on every reader of outside input.
+    if(SOLVANE_SANITIZE STREQUAL "address")
+        set(SOLVANE_JUCE_SOURCE_OPTIONS -fno-sanitize=all)
+    endif()
 
     # The test helper that counts allocations and locks replaces the very functions a
     # sanitizer intercepts, so it steps aside in these builds (see RealtimeCounter.h).

@@ -43,7 +43,7 @@ function(solvane_finish_unity_batches)
 
         if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
             set_source_files_properties(${juce_sources} TARGET_DIRECTORY ${target}
-                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS -w)
+                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON COMPILE_OPTIONS "-w;${SOLVANE_JUCE_SOURCE_OPTIONS}")
             set_source_files_properties(${alone_sources} TARGET_DIRECTORY ${target}
                 PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
