@@ -28,10 +28,12 @@ public:
 
     ~FakeOpener() { ::setenv ("PATH", oldPath.toRawUTF8(), 1); }
 
-    // What the opener was given, once it has run; empty when it was not started.
+    // What the opener was given, once it has run; empty when it was not started within 10 s
+    // (starting a child of a large sanitizer-built test program on a loaded machine can take
+    // seconds).
     juce::String waitForCall() const
     {
-        for (int i = 0; i < 200 && ! log.existsAsFile(); ++i)
+        for (int i = 0; i < 1000 && ! log.existsAsFile(); ++i)
             juce::Thread::sleep (10);
 
         juce::Thread::sleep (20);
