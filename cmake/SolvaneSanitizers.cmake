@@ -44,8 +44,10 @@ if(NOT SOLVANE_SANITIZE STREQUAL "")
 
     # g++ takes about ten minutes for one of JUCE's modules under AddressSanitizer with
     # UndefinedBehaviorSanitizer at -O3; at -O1, the level these sanitizers are made for, it
-    # takes a fraction of that and the tests still run fast enough.
-    if(SOLVANE_SANITIZE STREQUAL "address" OR SOLVANE_SANITIZE STREQUAL "thread")
+    # takes a fraction of that and the tests still run fast enough. The realtime lane checks
+    # what the audio thread calls, which no optimisation level changes, so it builds at -O1
+    # too.
+    if(SOLVANE_SANITIZE STREQUAL "address" OR SOLVANE_SANITIZE STREQUAL "thread" OR SOLVANE_SANITIZE STREQUAL "realtime")
         set(SOLVANE_SANITIZER_OPTIMISATION -O1)
         string(REPLACE "-O3" "-O1" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
         string(REPLACE "-O3" "-O1" CMAKE_C_FLAGS_RELEASE "${CMAKE_C_FLAGS_RELEASE}")
