@@ -3,11 +3,16 @@
 #include "WebAddress.h"
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace tarn::compat
 {
@@ -18,7 +23,7 @@ namespace
 struct Openers
 {
     std::mutex mutex;
-    std::vector<std::unique_ptr<juce::ChildProcess>> running;
+    std::vector<pid_t> running;
 };
 
 Openers& openers()
@@ -56,18 +61,32 @@ bool startOpener (const juce::String& argument)
     if (opener == juce::File() || argument.isEmpty())
         return false;
 
-    auto process = std::make_unique<juce::ChildProcess>();
+    // posix_spawn, not fork: a forked child of the host's many-threaded process that
+    // allocates before it execs (as JUCE's ChildProcess does) can wait forever on an
+    // allocator lock that another thread held at the fork.
+    std::string path = opener.getFullPathName().toStdString();
+    std::string text = argument.toStdString();
+    char* arguments[] = { path.data(), text.data(), nullptr };
 
-    if (! process->start (juce::StringArray { opener.getFullPathName(), argument }, 0))
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    pid_t child = 0;
+    const auto spawned = posix_spawn (&child, path.c_str(), &actions, nullptr, arguments, environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+
+    if (! spawned)
         return false;
 
     auto& list = openers();
     const std::lock_guard<std::mutex> lock (list.mutex);
 
     list.running.erase (std::remove_if (list.running.begin(), list.running.end(),
-                                        [] (const auto& p) { return ! p->isRunning(); }),
+                                        [] (pid_t p) { return ::waitpid (p, nullptr, WNOHANG) != 0; }),
                         list.running.end());
-    list.running.push_back (std::move (process));
+    list.running.push_back (child);
     return true;
 }
 } // namespace
