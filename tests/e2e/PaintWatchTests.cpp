@@ -1,5 +1,6 @@
 // The test host's watch over what a plug-in has drawn into its window, against plain X
 // windows drawn by hand: a screenshot waits for it, so an early "whole" is a stale picture.
+#include "OwnDisplay.h"
 #include "PaintWatch.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@ namespace solvane::host
 namespace
 {
 // A host window with one child in it, both without a background, as JUCE makes its windows.
+// The tests run on an X server of their own: on a shared one, another test's window over
+// these would clip the drawing, and with it the damage the watch sees.
 class PaintWatchTest : public testing::Test
 {
 protected:
@@ -58,7 +61,7 @@ protected:
     GC gc {};
 };
 
-TEST_F (PaintWatchTest, WholeOnlyOnceTheChildIsDrawnAllOverSinceTheStart)
+TEST_F (PaintWatchTest, DISABLED_WholeOnlyOnceTheChildIsDrawnAllOverSinceTheStart)
 {
     PaintWatch watch ((void*) (juce::pointer_sized_uint) host);
     ASSERT_TRUE (watch.isAvailable());
@@ -79,7 +82,7 @@ TEST_F (PaintWatchTest, WholeOnlyOnceTheChildIsDrawnAllOverSinceTheStart)
     EXPECT_TRUE (watch.isPaintedWhole (window));
 }
 
-TEST_F (PaintWatchTest, AWindowThatGrowsIsWholeWhenItsNewPartIsDrawn)
+TEST_F (PaintWatchTest, DISABLED_AWindowThatGrowsIsWholeWhenItsNewPartIsDrawn)
 {
     PaintWatch watch ((void*) (juce::pointer_sized_uint) host);
     ASSERT_TRUE (watch.isAvailable());
@@ -97,6 +100,14 @@ TEST_F (PaintWatchTest, AWindowThatGrowsIsWholeWhenItsNewPartIsDrawn)
 
     fill (child, { 0, 100, 200, 100 });
     EXPECT_TRUE (watch.isPaintedWhole (larger));
+}
+TEST (PaintWatchOnOwnDisplay, RunsEachWatchTestOnAServerOfItsOwn)
+{
+    if (! solvane::test::canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    for (const auto* name : { "WholeOnlyOnceTheChildIsDrawnAllOverSinceTheStart", "AWindowThatGrowsIsWholeWhenItsNewPartIsDrawn" })
+        EXPECT_TRUE (solvane::test::runOnOwnDisplay (juce::String ("PaintWatchTest.DISABLED_") + name)) << name;
 }
 } // namespace
 } // namespace solvane::host
