@@ -3,7 +3,6 @@
 #include "PresetSummary.h"
 
 #include "framework/FactoryPresets.h"
-#include "framework/Settings.h"
 #include "framework/SettingsValues.h"
 
 namespace vandrel::ui
@@ -40,22 +39,6 @@ QuickStartChoice quickStartTiles (const std::vector<PresetCatalogueEntry>& catal
 
 bool quickStartDueAtOpening()
 {
-    namespace keys = tarn::settings::keys;
-    auto due = false;
-
-    tarn::settings::changeSettings ([&due] (juce::PropertiesFile& file)
-    {
-        if (! file.getBoolValue (keys::quickStartShown, false))
-        {
-            file.setValue (keys::quickStartShown, true);
-            due = true;
-        }
-        else
-        {
-            due = file.getBoolValue (keys::quickStartAtStartup, false);
-        }
-    });
-
-    return due;
+    return ! tarn::settings::getQuickStartShown() || tarn::settings::getQuickStartAtStartup();
 }
 } // namespace vandrel::ui

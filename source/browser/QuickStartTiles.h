@@ -22,8 +22,8 @@ QuickStartChoice quickStartTiles (const std::vector<PresetCatalogueEntry>& catal
                                   const juce::String& currentPresetName);
 
 // Whether an editor opening now shows the quick start: the first opening for this user
-// does (and is marked as done, so only once), later ones only while "Show at start-up" is
-// on. Read and marked in one step of the settings file, so two plug-in processes opening
-// together show it once.
+// does, later ones only while "Show at start-up" is on. It only reads: the editor marks the
+// first opening as done once the card is really on screen, since a host may make a window
+// and drop it unseen before the one the user sees.
 bool quickStartDueAtOpening();
 } // namespace vandrel::ui

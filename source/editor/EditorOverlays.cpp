@@ -98,15 +98,42 @@ void SolvaneEditor::refreshPresetBrowser()
 
 void SolvaneEditor::postQuickStartAtOpening()
 {
-    if (! vandrel::ui::quickStartDueAtOpening())
-        return;
-
-    // Posted, so the window is on screen first; never over a card opened in the meantime.
+    // Posted, so the window is on screen first.
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<SolvaneEditor> (this)]
                                      {
-                                         if (safe != nullptr && safe->overlay == nullptr)
-                                             safe->showQuickStart (true);
+                                         if (safe != nullptr)
+                                             safe->showQuickStartAtOpening();
                                      });
+}
+
+void SolvaneEditor::showQuickStartAtOpening()
+{
+    if (! quickStartDue)
+        return;
+
+    quickStartDue = false;
+
+    // Never over a card opened in the meantime.
+    if (overlay == nullptr)
+    {
+        showQuickStart (true);
+        firstOpeningCard = quickStart;
+    }
+
+    markQuickStartSeenWhenShown();
+}
+
+void SolvaneEditor::markQuickStartSeenWhenShown()
+{
+    // The first opening counts as done only once the user can see the card: hosts that make a
+    // window to ask whether there is one and drop it at once never show it.
+    if (firstOpeningCard == nullptr || firstOpeningCard != quickStart || ! firstOpeningCard->isShowing())
+        return;
+
+    firstOpeningCard = nullptr;
+
+    if (! tarn::settings::getQuickStartShown())
+        tarn::settings::setQuickStartShown (true);
 }
 
 void SolvaneEditor::showQuickStart (const bool show)

@@ -71,6 +71,18 @@ void SolvaneEditor::layoutChildren()
     }
 }
 
+float SolvaneEditor::coveringHeightScale (const float widthScale) const noexcept
+{
+    // A host size a hair off the window's ratio comes back rounded up (1250 x 450.00002 gives
+    // 451 rows), and the spare row would show the editor's fill as a thin line under the
+    // panel. Up to that much, the view stretches over the whole height: a pixel at most,
+    // which no one sees. A host that forces a size further off leaves the band as it is.
+    const auto canvas = (float) canvasHeight();
+    const auto spare = (float) getHeight() - canvas * widthScale;
+
+    return spare > 0.0f && spare <= 1.0f ? (float) getHeight() / canvas : widthScale;
+}
+
 void SolvaneEditor::setUiScale (const float scale, const bool fit)
 {
     auto s = usableScale (scale);
@@ -79,12 +91,13 @@ void SolvaneEditor::setUiScale (const float scale, const bool fit)
         s = fittedScale (s, tarn::compat::displayUserArea (*this));
 
     currentScale = s;
-    view.setTransform (juce::AffineTransform::scale (s));
 
     {
         const juce::ScopedValueSetter<bool> setting (settingScale, true);
         setBounds (getX(), getY(), scaled (canvasWidth, s), scaled (canvasHeight(), s));
     }
+
+    view.setTransform (juce::AffineTransform::scale (s, coveringHeightScale (s)));
 
     view.repaint();
 }
@@ -97,7 +110,7 @@ void SolvaneEditor::resized()
         return;
 
     const auto s = (float) width / (float) canvasWidth;
-    view.setTransform (juce::AffineTransform::scale (s));
+    view.setTransform (juce::AffineTransform::scale (s, coveringHeightScale (s)));
 
     // A host or corner-grip resize is remembered in the plug-in state; a size set by
     // setUiScale is not.
@@ -110,6 +123,9 @@ void SolvaneEditor::resized()
 
 void SolvaneEditor::parentHierarchyChanged()
 {
+    // A quick start opened before the window reached the screen counts once it is there.
+    markQuickStartSeenWhenShown();
+
     // The constructor fitted the window to the primary display; once it is on screen, fit it
     // to the display it really opened on.
     if (! refitPosted && getPeer() != nullptr)

@@ -2,6 +2,7 @@
 
 #include "HelpTexts.h"
 #include "browser/DrawableResource.h"
+#include "browser/QuickStartTiles.h"
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 #include "uikit/GlassSettings.h"
@@ -56,7 +57,11 @@ SolvaneEditor::SolvaneEditor (SolvaneProcessor& processor)
     setUiScale (solvaneProcessor.platform.uiScale.load(), true);
     updatePresetLabel();
     pushMidiLabels();
-    postQuickStartAtOpening();
+    quickStartDue = vandrel::ui::quickStartDueAtOpening();
+
+    if (quickStartDue)
+        postQuickStartAtOpening();
+
     editorLink.opened();
     startTimer (33);
 }

@@ -152,6 +152,10 @@ private:
     void copySlot();
     juce::PopupMenu buildMidiMenu();
 
+    // The view's vertical scale for a width scale: the same, unless the window is up to one
+    // row taller than the canvas at that scale, when the view covers that row too.
+    float coveringHeightScale (float widthScale) const noexcept;
+
     // Shows the card in a new overlay over the view, closing the open one first.
     void openOverlay (std::unique_ptr<juce::Component> card, juce::Point<int> contentSize);
 
@@ -162,9 +166,12 @@ private:
     // closeOverlay, then the keyboard focus back to the editor, so its shortcuts work at once.
     void closeOverlayAndFocus();
 
-    // Posts the quick start when this opening is due to show it (the first ever, then while
-    // "Show at start-up" is on).
+    // The quick start of an opening that is due to show it (the first ever, then while
+    // "Show at start-up" is on), posted so the window is up first; the first opening is
+    // marked as done once the card is on screen.
     void postQuickStartAtOpening();
+    void showQuickStartAtOpening();
+    void markQuickStartSeenWhenShown();
 
     // The about card's manual check and where its result goes: to the card that asked, else
     // to a message box or the update alert.
@@ -199,6 +206,8 @@ private:
     bool settingScale = false;
     bool refitPosted = false;
     int ticks = 0;
+    bool quickStartDue = false;
+    juce::Component::SafePointer<juce::Component> firstOpeningCard;
     tarn::compat::QueuedWindowEvents queuedWindowEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvaneEditor)

@@ -312,9 +312,11 @@ TEST (QuickStartTiles, TheFirstOpeningShowsItOnceThenTheCheckBoxDecides)
 {
     FreshSettingsFile settings;
 
+    // Asking marks nothing: the editor does, once the card is on screen.
     EXPECT_TRUE (vandrel::ui::quickStartDueAtOpening());
-    EXPECT_TRUE (tarn::settings::getQuickStartShown());
-    EXPECT_FALSE (vandrel::ui::quickStartDueAtOpening());
+    EXPECT_TRUE (vandrel::ui::quickStartDueAtOpening());
+    EXPECT_FALSE (tarn::settings::getQuickStartShown());
+    tarn::settings::setQuickStartShown (true);
     EXPECT_FALSE (vandrel::ui::quickStartDueAtOpening());
 
     // The check box writes the setting the next opening reads.

@@ -37,9 +37,11 @@ TEST_F (EditorWindow, BothDeliverablesShowTheWindowAt100And200Percent)
 
     for (const auto& plugin : editorDeliverables)
     {
-        const auto small = scratch ("100.png"), large = scratch ("200.png"), after = scratch ("after.png");
+        const auto small = scratch ("100.png"), large = scratch ("200.png"), after = scratch ("after.png"),
+                   offRatio = scratch ("off-ratio.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", small.getFullPathName(), "--resize", "2000x720",
-                                                 "--snapshot", large.getFullPathName(), "--resize", "1600x900",
+                                                 "--snapshot", large.getFullPathName(), "--resize", "1250x775",
+                                                 "--snapshot", offRatio.getFullPathName(), "--resize", "1600x900",
                                                  "--after", after.getFullPathName() },
                                    largeScreen);
         ASSERT_EQ (run.exitCode, 0) << run.output;
@@ -47,6 +49,16 @@ TEST_F (EditorWindow, BothDeliverablesShowTheWindowAt100And200Percent)
         EXPECT_TRUE (run.output.contains ("resized to 2000x720: editor 2000x720")) << run.output;
         EXPECT_TRUE (run.output.contains ("resized to 1600x900: editor 1600x576")) << run.output;
         EXPECT_TRUE (run.output.contains ("after: window 1600x576")) << run.output;
+
+        // 1250 x 775 with the drawer closed comes back as 1250 x 450 or, rounded up by the VST3
+        // wrapper, 451: the last row is the panel's edge, not a line of the editor's navy fill.
+        const auto odd = juce::ImageFileFormat::loadFrom (offRatio);
+        ASSERT_GE (odd.getHeight(), 450) << run.output;
+        const auto edge = meanColour (odd, { 0, odd.getHeight() - 1, odd.getWidth(), 1 });
+        const auto navy = juce::Colour (0xff172036u);
+        EXPECT_GT (distance (edge, { navy.getFloatRed() * 255.0f, navy.getFloatGreen() * 255.0f,
+                                     navy.getFloatBlue() * 255.0f }), 20.0f)
+            << juce::File (plugin).getFileName() << " last row " << edge[0] << " " << edge[1] << " " << edge[2];
 
         const auto at100 = juce::ImageFileFormat::loadFrom (small);
         const auto at200 = juce::ImageFileFormat::loadFrom (large);

@@ -159,17 +159,33 @@ TEST_F (EditorOverlays, TheFirstOpeningShowsTheQuickStartOnceThenTheCheckBoxDeci
 {
     tarn::settings::setQuickStartShown (false);
 
+    // Hosts make a view to ask whether there is one and drop it, before or after its posted
+    // quick start arrives, and never on screen: the first opening is still to come.
+    openEditor (1.0f);
+    closeEditor();
+    settle();
+    openEditor (1.0f);
+    settle();
+    EXPECT_NE (editor->getQuickStart(), nullptr);
+    closeEditor();
+    EXPECT_FALSE (tarn::settings::getQuickStartShown());
+
+    // The window the user sees shows it, and only that marks it as seen.
     openEditor (1.0f);
     EXPECT_EQ (editor->getQuickStart(), nullptr) << "posted, so the window is up first";
-    settle();
-    ASSERT_NE (editor->getQuickStart(), nullptr);
+    {
+        DesktopWindow window (*editor);
+        settle();
+        ASSERT_NE (editor->getQuickStart(), nullptr);
+        EXPECT_TRUE (tarn::settings::getQuickStartShown());
 
-    // The box is unticked; ticking it stores the setting.
-    auto& box = editor->getQuickStart()->getStartupToggle();
-    EXPECT_FALSE (box.getToggleState());
-    box.triggerClick();
-    settle();
-    EXPECT_TRUE (tarn::settings::getQuickStartAtStartup());
+        // The box is unticked; ticking it stores the setting.
+        auto& box = editor->getQuickStart()->getStartupToggle();
+        EXPECT_FALSE (box.getToggleState());
+        box.triggerClick();
+        settle();
+        EXPECT_TRUE (tarn::settings::getQuickStartAtStartup());
+    }
     closeEditor();
 
     openEditor (1.0f);
@@ -193,6 +209,20 @@ TEST_F (EditorOverlays, TheFirstOpeningShowsTheQuickStartOnceThenTheCheckBoxDeci
     settle();
     EXPECT_NE (editor->getAboutCard(), nullptr);
     EXPECT_EQ (editor->getQuickStart(), nullptr);
+
+    // One that opened before the window reached the screen counts once it is there.
+    closeEditor();
+    tarn::settings::setQuickStartAtStartup (false);
+    tarn::settings::setQuickStartShown (false);
+    openEditor (1.0f);
+    settle();
+    ASSERT_NE (editor->getQuickStart(), nullptr);
+    EXPECT_FALSE (tarn::settings::getQuickStartShown());
+    {
+        DesktopWindow window (*editor);
+        EXPECT_TRUE (tarn::settings::getQuickStartShown());
+    }
+    tarn::settings::setQuickStartAtStartup (true);
 
     // An editor closed before it arrives is left alone.
     closeEditor();

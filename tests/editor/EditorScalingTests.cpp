@@ -137,6 +137,33 @@ TEST_F (EditorFixture, AHostResizeStoresTheScale)
     EXPECT_FLOAT_EQ (processor.platform.uiScale.load(), 1.5f);
 }
 
+// A host size a hair off the ratio comes back one row taller than the canvas (1250 x 451 for
+// 1250 x 450.00002): the picture covers that row too, so no line of the editor's fill shows
+// under the panel.
+TEST_F (EditorFixture, ARowLeftByAHostSizeOffTheRatioIsCovered)
+{
+    auto& window = openEditor (1.0f);
+    const auto fill = window.getMenuLook().findColour (juce::ResizableWindow::backgroundColourId);
+
+    for (const auto& size : { juce::Rectangle<int> (1250, 451), juce::Rectangle<int> (1000, 361) })
+    {
+        window.setSize (size.getWidth(), size.getHeight());
+        const auto picture = window.createComponentSnapshot (window.getLocalBounds());
+        const auto lastRow = picture.getHeight() - 1;
+        auto fillPixels = 0;
+
+        for (int x = 0; x < picture.getWidth(); ++x)
+            fillPixels += picture.getPixelAt (x, lastRow).getARGB() == fill.getARGB() ? 1 : 0;
+
+        EXPECT_EQ (fillPixels, 0) << size.toString();
+        EXPECT_FLOAT_EQ ((float) window.getWidth() / 1000.0f, window.getCurrentScale()) << "the width still sets the scale";
+    }
+
+    // A size far off the ratio is not stretched.
+    window.setSize (1000, 400);
+    EXPECT_EQ (window.getView().getTransform(), juce::AffineTransform::scale (1.0f));
+}
+
 // The corner grip, dragged with the pointer in a real window: the limits and ratio hold
 // and the new scale is stored.
 TEST_F (EditorFixture, TheCornerGripResizesWithinTheLimitsAndStoresTheScale)
