@@ -3,6 +3,7 @@
 #include "uikit/FallbackText.h"
 #include "uikit/Fonts.h"
 #include "uikit/GlassBlur.h"
+#include "uikit/KeyboardTarget.h"
 #include "uikit/Palette.h"
 #include "uikit/Shadows.h"
 
@@ -102,8 +103,7 @@ PresetMetaPlate* PresetMetaPlate::show (juce::Component& parent, const juce::Str
     if (nameEditable)
         plate->nameBox.selectAll();
 
-    if (plate->isShowing())
-        (nameEditable ? plate->nameBox : plate->descriptionBox).grabKeyboardFocus();
+    takeKeyboard (nameEditable ? plate->nameBox : plate->descriptionBox);
 
     return plate;
 }
@@ -362,7 +362,7 @@ void PresetMetaPlate::openTagEntry()
     addingTag = true;
     resized();
     tagBox.setVisible (true);
-    tagBox.grabKeyboardFocus();
+    takeKeyboard (tagBox);
     repaintCard();
 }
 
@@ -373,7 +373,7 @@ void PresetMetaPlate::save()
 
     if (nameEditable && nameBox.getText().trim().isEmpty())
     {
-        nameBox.grabKeyboardFocus();
+        takeKeyboard (nameBox);
         return;
     }
 

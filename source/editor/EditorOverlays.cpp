@@ -10,6 +10,7 @@
 #include "processor/SolvaneProcessor.h"
 #include "online/UpdateTexts.h"
 #include "uikit/Dialogs.h"
+#include "uikit/KeyboardTarget.h"
 
 #include <utility>
 
@@ -76,8 +77,7 @@ void SolvaneEditor::closeOverlayAndFocus()
     closeOverlay();
 
     // Ctrl+Z and the other shortcuts work at once after the card has gone.
-    if (isShowing())
-        grabKeyboardFocus();
+    tarn::takeKeyboard (*this);
 }
 
 void SolvaneEditor::closeLater (std::function<void (SolvaneEditor&)> function)
@@ -184,8 +184,7 @@ void SolvaneEditor::showQuickStart (const bool show)
     openOverlay (std::move (panel), quickStartSize);
     quickStart = shown;
 
-    if (shown->isShowing())
-        shown->grabKeyboardFocus();
+    tarn::takeKeyboard (*shown);
 }
 
 void SolvaneEditor::showAbout()

@@ -7,6 +7,7 @@
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 #include "uikit/Dialogs.h"
+#include "uikit/KeyboardTarget.h"
 
 // The preset dialogs: the browser from the top bar, quick save, save as with the replace
 // question, edit metadata, and preset files anywhere on disk. The Platform and the preset
@@ -122,8 +123,7 @@ void SolvaneEditor::showPresetBrowser (const bool show)
     openOverlay (std::move (card), browserSize);
     browser = shown;
 
-    if (shown->isShowing())
-        shown->grabKeyboardFocus();
+    tarn::takeKeyboard (*shown);
 }
 
 void SolvaneEditor::saveCurrentPreset()

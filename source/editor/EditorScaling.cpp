@@ -126,6 +126,9 @@ void SolvaneEditor::parentHierarchyChanged()
     // A quick start opened before the window reached the screen counts once it is there.
     markQuickStartSeenWhenShown();
 
+    // Keys that no component of ours takes end at the window's outermost component.
+    attachKeyRouter();
+
     // The constructor fitted the window to the primary display; once it is on screen, fit it
     // to the display it really opened on.
     if (! refitPosted && getPeer() != nullptr)

@@ -1,6 +1,7 @@
 #include "SolvanePanel.h"
 
 #include "uikit/Fonts.h"
+#include "uikit/KeyboardTarget.h"
 
 // The value entry box: typed text goes through the parameter's own text conversion.
 namespace vandrel::ui
@@ -29,9 +30,15 @@ void SolvanePanel::showValueEditor (const juce::String& parameterId)
 
     box.onReturnKey = [this, parameter] { applyValueEditorText (*parameter); };
     box.onEscapeKey = [this] { closeValueEditorLater(); };
-    box.onFocusLost = [this] { closeValueEditorLater(); };
+    // Closed when another of our components takes the keyboard, not when the whole window
+    // loses it: a host may take its window's focus back on the click that opened the box.
+    box.onFocusLost = [this]
+    {
+        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+            closeValueEditorLater();
+    };
     addAndMakeVisible (box);
-    box.grabKeyboardFocus();
+    tarn::takeKeyboard (box);
 }
 
 void SolvanePanel::applyValueEditorText (juce::RangedAudioParameter& parameter)

@@ -51,6 +51,7 @@ SolvaneEditor::SolvaneEditor (SolvaneProcessor& processor)
     editorLink.onMessage = [this] (const juce::String& text) { showUpdateMessage (text); };
 
     setWantsKeyboardFocus (true);
+    addMouseListener (&keyRouter, true);
     setResizable (true, true);
 
     layoutChildren();
@@ -75,6 +76,8 @@ SolvaneEditor::~SolvaneEditor()
 
     listenToPlatform (false);
     closeOverlay();
+    detachKeyRouter();
+    removeMouseListener (&keyRouter);
     fileChooser.reset();
     setTooltipWindow (false);
 

@@ -139,12 +139,32 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void focusGained (FocusChangeType cause) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
 
 private:
     friend struct SolvaneEditorTestAccess;
+
+    // Keys that reach the window's outermost component, and clicks anywhere in the editor,
+    // for a host that keeps the keyboard focus on its own window (EditorKeyboard.cpp).
+    struct KeyRouter : juce::KeyListener, juce::MouseListener
+    {
+        explicit KeyRouter (SolvaneEditor& owner) : editor (owner) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return editor.routeKey (key); }
+        void mouseUp (const juce::MouseEvent& event) override { editor.clickedForKeyboard (event); }
+        SolvaneEditor& editor;
+    };
+
+    // What is open to type into (value box, metadata plate, card), and within it the component
+    // that should have the keys; the editor itself when nothing is open.
+    juce::Component* keyboardOwner() const;
+    juce::Component* keyboardTarget();
+    bool routeKey (const juce::KeyPress& key);
+    void clickedForKeyboard (const juce::MouseEvent& event);
+    void attachKeyRouter();
+    void detachKeyRouter();
 
     void wireTopBar();
     void wirePanel();
@@ -209,6 +229,8 @@ private:
     bool quickStartDue = false;
     juce::Component::SafePointer<juce::Component> firstOpeningCard;
     tarn::compat::QueuedWindowEvents queuedWindowEvents;
+    KeyRouter keyRouter { *this };
+    juce::Component::SafePointer<juce::Component> keyRouterHost;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvaneEditor)
 };

@@ -418,7 +418,7 @@ juce::String usage()
            "       solvane-host gui PLUGIN --screenshot OUT.png [--scale S] [--run \"PROGRAM ARGS\"] [--resize WxH]\n"
            "                    [--wait-size WxH] [--snapshot OUT.png] ... [--after OUT.png] [--reopen N] [--show id ...]\n"
            "                    [--screen-snapshot OUT.png] [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE] [--plugin-state FILE]\n"
-           "                    [--idle-cpu SECONDS]\n"
+           "                    [--idle-cpu SECONDS] [--cover X,Y,W,H] [--host-keeps-focus]\n"
            "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"
            "PLUGIN is a SOLVANE.vst3 bundle or a SOLVANE.clap file.\n";
 }

@@ -20,7 +20,8 @@ struct Step
         waitForPaint,
         snapshot,
         screenSnapshot,
-        controller
+        controller,
+        cover
     };
 
     Kind kind;
@@ -79,7 +80,9 @@ juce::String timersText (const std::optional<std::pair<int, int>>& counts)
 // Opens the editor with audio running and screenshots it, then does the steps in order:
 // outside programs (xdotool) against the window, host resizes, waits for a size or for the
 // plug-in to have drawn an area since the last program started, control
-// changes from a MIDI controller, more screenshots of the window or the whole screen.
+// changes from a MIDI controller, another window laid over an area of the window for a moment,
+// more screenshots of the window or the whole screen. With --host-keeps-focus the window takes
+// the keyboard focus back from the plug-in's window whenever it moves there.
 // Afterwards it can screenshot again, close and reopen the editor many times, measure the CPU
 // an idle open window takes, show parameters as the plug-in reports them and save the
 // plug-in's own state.
@@ -91,6 +94,7 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     int idleMilliseconds = 0;
     int reopenings = 0;
     float scale = 1.0f;
+    bool keepFocus = false;
 
     for (int i = 0; i < args.size(); ++i)
     {
@@ -111,6 +115,10 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
             steps.push_back ({ Step::Kind::snapshot, args[++i], {} });
         else if (option == "--screen-snapshot" && hasValue)
             steps.push_back ({ Step::Kind::screenSnapshot, args[++i], {} });
+        else if (option == "--cover" && hasValue)
+            steps.push_back ({ Step::Kind::cover, {}, areaArgument (option, args[++i]) });
+        else if (option == "--host-keeps-focus")
+            keepFocus = true;
         else if (option == "--cc" && hasValue)
             steps.push_back ({ Step::Kind::controller, {}, {}, controllerArgument (args[++i]) });
         else if (option == "--plugin-state" && hasValue)
@@ -162,6 +170,10 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     const auto size = session.openEditor (scale);
     session.waitForSize (size);
     session.run (1200);
+
+    if (keepFocus)
+        session.keepFocusOnHostWindow();
+
     const auto picture = session.screenshot();
     writeScreenshot (picture, screenshotPath);
 
@@ -202,6 +214,11 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
                 writeScreenshot (session.screenshotOfScreen(), step.text);
                 report.add ("screen snapshot, window " + sizeText (session.windowBounds()) + ": "
                             + outputFile (step.text).getFullPathName());
+                break;
+
+            case Step::Kind::cover:
+                session.coverArea (step.size, 400);
+                session.run (300);
                 break;
 
             case Step::Kind::controller:
@@ -260,6 +277,9 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
 
     for (const auto& line : report)
         out << line << "\n";
+
+    if (keepFocus)
+        out << "host took the keyboard focus back " << session.focusTakenBack() << " times\n";
 
     if (afterPath.isNotEmpty())
         out << "after: window " << finalSize.getWidth() << "x" << finalSize.getHeight() << ", screenshot "

@@ -1,5 +1,7 @@
 #include "GuiSession.h"
 
+#include "HostWindowChores.h"
+
 #include "PaintWatch.h"
 #include "Screenshot.h"
 
@@ -305,6 +307,22 @@ void GuiSession::run (int milliseconds)
         else
             plugin.pump (juce::jmin (20, (int) (end - juce::Time::getMillisecondCounter()) + 1));
     }
+}
+
+void GuiSession::keepFocusOnHostWindow()
+{
+    if (focusKeeper == nullptr && window.getPeer() != nullptr)
+        focusKeeper = std::make_unique<FocusKeeper> (window.getPeer()->getNativeHandle());
+}
+
+int GuiSession::focusTakenBack() const
+{
+    return focusKeeper != nullptr ? focusKeeper->timesTakenBack() : 0;
+}
+
+void GuiSession::coverArea (juce::Rectangle<int> area, int milliseconds)
+{
+    coverWindowArea (window.getPeer()->getNativeHandle(), area, milliseconds, [this] (int ms) { run (ms); });
 }
 
 void GuiSession::runProgram (const juce::String& commandLine)

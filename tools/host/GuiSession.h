@@ -9,6 +9,7 @@
 namespace solvane::host
 {
 class PaintWatch;
+class FocusKeeper;
 
 // A plug-in's editor in a bare top-level X window (shown from the start, empty until the editor
 // opens), as in a host's plug-in window, with audio
@@ -50,6 +51,14 @@ public:
     // Runs the message loop, and the audio when started, for a while.
     void run (int milliseconds);
 
+    // From now on the window takes the keyboard focus back whenever it moves into the
+    // plug-in's window, as hosts that keep the focus on their own window do; how often it did.
+    void keepFocusOnHostWindow();
+    int focusTakenBack() const;
+
+    // Lays another program's window over an area of the window for a while, then takes it away.
+    void coverArea (juce::Rectangle<int> area, int milliseconds);
+
     // Runs a program (its arguments split at spaces, "{window}" standing for the window's X
     // id) while the message loop runs; it must end with code 0 within 30 seconds. No shell.
     void runProgram (const juce::String& commandLine);
@@ -86,6 +95,7 @@ private:
     std::unique_ptr<AudioFeed> audio;
     std::unique_ptr<juce::ComponentListener> follower;
     std::unique_ptr<PaintWatch> paintWatch;
+    std::unique_ptr<FocusKeeper> focusKeeper;
     bool pictureAwaited = false;
     bool editorOpen = false;
     bool windowSettled = false;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tarn
+{
+// Gives a component the keyboard: the window's input focus where the host lets a plug-in
+// have it, and JUCE's focus inside. Some hosts keep the input focus on a window of their own,
+// and keys reach ours only because the pointer is over it; JUCE then gives none of our
+// components its focus. So the component is also remembered as the one that wants the keys,
+// and the window passes on to it what reaches it (wantedKeyboardComponent). Message thread
+// only.
+void takeKeyboard (juce::Component& component);
+
+// The component last given the keyboard, while it is on screen; null otherwise.
+juce::Component* wantedKeyboardComponent();
+} // namespace tarn
