@@ -3,6 +3,7 @@
 #include "AboutInformation.h"
 
 #include "compat/DesktopOpen.h"
+#include "compat/UserFolders.h"
 
 namespace vandrel::ui
 {
@@ -13,7 +14,7 @@ const juce::String manualFileName = juce::String ("SOLVANE") + "-User-Manual.pdf
 
 juce::Array<juce::File> userManualCandidates()
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documents = tarn::compat::userDocumentsFolder();
 
     return { documents.getChildFile ("Tarn DSP").getChildFile ("SOLVANE").getChildFile (manualFileName),
              juce::File ("/usr/share/doc/solvane").getChildFile (manualFileName) };

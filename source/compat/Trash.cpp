@@ -1,6 +1,7 @@
 #include "Trash.h"
 
 #include "FileIdentity.h"
+#include "UserFolders.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -69,12 +70,7 @@ bool createExclusive (const juce::File& file, const juce::String& contents)
 
 juce::File homeTrashFolder()
 {
-    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
-
-    if (juce::File::isAbsolutePath (dataHome))
-        return juce::File (dataHome).getChildFile ("Trash");
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+    return xdgBaseFolder ("XDG_DATA_HOME", ".local/share").getChildFile ("Trash");
 }
 
 bool moveToTrash (const juce::File& file)

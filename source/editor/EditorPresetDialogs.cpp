@@ -2,6 +2,7 @@
 
 #include "browser/PresetCallbacks.h"
 #include "browser/PresetMetaPlate.h"
+#include "compat/UserFolders.h"
 #include "framework/FactoryPresets.h"
 #include "framework/PresetStore.h"
 #include "framework/SettingsValues.h"
@@ -54,7 +55,7 @@ juce::File fileDialogFolder()
     if (presets.getFullPathName().isNotEmpty() && presets.isDirectory())
         return presets;
 
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return tarn::compat::userDocumentsFolder();
 }
 
 // A new chooser in the editor's slot (the previous one goes); the chosen file reaches the

@@ -16,8 +16,9 @@ std::shared_ptr<juce::PropertiesFile> settingsFile();
 // The options every settings object is built with.
 juce::PropertiesFile::Options settingsOptions();
 
-// The folder of the default settings file (~/.config/Tarn DSP/SOLVANE), parent of the
-// "Presets" and "logs" folders. It does not follow the override.
+// The folder of the default settings file ($XDG_CONFIG_HOME/Tarn DSP/SOLVANE, else
+// ~/.config/Tarn DSP/SOLVANE), parent of the "Presets" and "logs" folders. It does not
+// follow the override.
 juce::File settingsFolder();
 
 // Makes the next settings object live on another file (empty: the default file). The

@@ -9,7 +9,8 @@ namespace vandrel
 inline constexpr int buildNumber = 24;
 inline constexpr const char* versionText = "1.0.2";
 
-// A path with the home folder shown as "~"; outside it only the last component.
+// A path with the home folder shown as "~" and an application-data folder outside it as
+// "$XDG_CONFIG_HOME"; outside both only the last component.
 juce::String abbreviatePath (const juce::String& fullPath);
 
 // The plug-in format: JUCE's name of the wrapper type, "CLAP" for the undefined type

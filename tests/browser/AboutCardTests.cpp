@@ -197,9 +197,15 @@ TEST (AboutCard, KeysAndRowsAreLaidOutUnderEachOther)
     EXPECT_EQ (card->rowsTop(), 52);
     EXPECT_EQ (check.getY(), 52 + 72 + 28);
 
-    // A narrow one gives the rows no width, and still paints.
+    // A narrow one gives the rows no width, and still paints its left column: the same
+    // pixels as the full card there (short of its own rounded right edge), name included.
+    const auto wide = solvane::test::paintComponent (*cardWith (vandrel::ui::aboutInfo()));
     card->setSize (300, 420);
-    EXPECT_NO_THROW (solvane::test::paintComponent (*card));
+    const auto narrow = solvane::test::paintComponent (*card);
+    ASSERT_EQ (narrow.getBounds(), juce::Rectangle<int> (300, 420));
+    EXPECT_TRUE (solvane::test::sameImage (narrow.getClippedImage ({ 0, 0, 284, 420 }),
+                                           wide.getClippedImage ({ 0, 0, 284, 420 })));
+    EXPECT_GT (solvane::test::brightPixels (narrow, { 36, 150, 248, 150 }), 1000) << "the wordmark and name";
 }
 
 TEST (AboutCard, KeyTextReadsOnItsAccent)

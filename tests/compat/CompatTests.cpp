@@ -6,8 +6,12 @@
 #include "compat/WebAddress.h"
 
 #include "JucePrinters.h"
+#include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 using namespace tarn::compat;
 
@@ -59,11 +63,97 @@ public:
 };
 } // namespace
 
-TEST (UserFolders, SettingsGoUnderTheXdgConfigFolder)
+// The freedesktop rule for both base folders the plug-in uses: the variable when it holds an
+// absolute path, else the default inside the home folder; an empty or relative value, and
+// a "~" no shell expanded, count as unset.
+TEST (UserFolders, XdgBaseFoldersFollowTheFreedesktopRule)
 {
-    EXPECT_EQ (userApplicationDataFolder(), home().getChildFile (".config"));
+    const auto elsewhere = freshFolder ("elsewhere").getFullPathName();
+    const struct
+    {
+        const char* variable;
+        const char* insideHome;
+        std::function<juce::File()> folder;
+    } variables[] {
+        { "XDG_CONFIG_HOME", ".config", [] { return userApplicationDataFolder(); } },
+        { "XDG_DATA_HOME", ".local/share", [] { return homeTrashFolder().getParentDirectory(); } },
+    };
+    const struct
+    {
+        std::optional<std::string> value;
+        bool taken;
+    } values[] {
+        { elsewhere.toStdString(), true },
+        { elsewhere.toStdString() + "/", true },
+        { std::nullopt, false },
+        { "", false },
+        { "relative/config", false },
+        { "./config", false },
+        { "~/config", false },
+    };
+
+    for (const auto& variable : variables)
+    {
+        for (const auto& value : values)
+        {
+            solvane::test::ScopedEnvironment environment;
+            environment.set (variable.variable, value.value);
+            const auto expected = value.taken ? juce::File (elsewhere) : home().getChildFile (variable.insideHome);
+            EXPECT_EQ (variable.folder(), expected) << variable.variable << "=" << value.value.value_or ("(unset)");
+        }
+    }
+
+    solvane::test::ScopedEnvironment environment;
+    environment.set ("XDG_CONFIG_HOME", elsewhere.toStdString());
     EXPECT_EQ (userSettingsFile ("Tarn DSP/SOLVANE", "settings", ".xml"),
-               home().getChildFile (".config/Tarn DSP/SOLVANE/settings.xml"));
+               juce::File (elsewhere).getChildFile ("Tarn DSP/SOLVANE/settings.xml"));
+}
+
+// The documents folder is the one user-dirs.dirs in the config folder names, as the desktop
+// reads it; the same file in ~/.config, where JUCE looks, does not count while
+// XDG_CONFIG_HOME is elsewhere.
+TEST (UserFolders, TheDocumentsFolderIsReadFromTheConfigFolder)
+{
+    const auto config = freshFolder ("documents-config");
+    const auto papers = freshFolder ("Papers"), absolute = freshFolder ("Absolute");
+    const auto documents = home().getChildFile ("Documents");
+    solvane::test::ScopedEnvironment environment;
+    environment.set ("XDG_CONFIG_HOME", config.getFullPathName().toStdString());
+
+    const auto homeDirs = home().getChildFile (".config/user-dirs.dirs");
+    homeDirs.getParentDirectory().createDirectory();
+    ASSERT_TRUE (homeDirs.replaceWithText ("XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n"));
+
+    const struct
+    {
+        juce::String file; // empty: no user-dirs.dirs in the config folder
+        juce::File expected;
+    } cases[] {
+        { {}, documents },
+        { "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", papers },
+        { "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", papers },
+        { "XDG_DOCUMENTS_DIR=\"" + absolute.getFullPathName() + "\"\n", absolute },
+        { "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\nXDG_DOCUMENTS_DIR=\"$HOME/Missing\"\n", documents },
+        { "XDG_DOCUMENTS_DIR=\"$HOME/Missing\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", papers },
+        { "#XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", documents },
+        { "XDG_DOCUMENTS_DIR=\"Papers\"\n", documents },
+        { "XDG_DOCUMENTS_DIRS=\"$HOME/Papers\"\n", documents },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto dirs = config.getChildFile ("user-dirs.dirs");
+        dirs.deleteFile();
+
+        if (c.file.isNotEmpty())
+        {
+            ASSERT_TRUE (dirs.replaceWithText (c.file));
+        }
+
+        EXPECT_EQ (userDocumentsFolder(), c.expected) << (c.file.isNotEmpty() ? c.file : "(no file)");
+    }
+
+    homeDirs.getParentDirectory().deleteRecursively();
 }
 
 TEST (HomePath, AbbreviatesOnlyInsideTheHomeFolder)
@@ -87,6 +177,34 @@ TEST (HomePath, AbbreviatesOnlyInsideTheHomeFolder)
         EXPECT_EQ (abbreviateHomePath (c.path, bob), juce::String (c.shown)) << c.path;
 
     EXPECT_EQ (abbreviateHomePath (home().getChildFile ("a b/c").getFullPathName()), "~/a b/c");
+}
+
+// A config folder outside the home folder is named by its variable; inside it the home rule
+// already says where it is.
+TEST (HomePath, AConfigFolderElsewhereIsNamedByItsVariable)
+{
+    const juce::File bob ("/home/bob");
+    const struct
+    {
+        const char* config;
+        const char* path;
+        const char* shown;
+    } cases[] {
+        { "/data/cfg", "/data/cfg/Tarn DSP/SOLVANE", "$XDG_CONFIG_HOME/Tarn DSP/SOLVANE" },
+        { "/data/cfg", "/data/cfg", "$XDG_CONFIG_HOME" },
+        { "/data/cfg", "/data/cfgx/SOLVANE", "SOLVANE" },
+        { "/data/cfg", "/home/bob/notes.txt", "~/notes.txt" },
+        { "/home/bob/.config", "/home/bob/.config/Tarn DSP/SOLVANE", "~/.config/Tarn DSP/SOLVANE" },
+        { "/", "/mnt/data/logs", "logs" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (abbreviateHomePath (c.path, bob, juce::File (c.config)), juce::String (c.shown)) << c.path;
+
+    const auto elsewhere = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
+    ASSERT_FALSE (elsewhere.isAChildOf (home())) << "the test environment keeps them apart";
+    EXPECT_EQ (abbreviateHomePath (elsewhere.getChildFile ("Tarn DSP/SOLVANE/logs").getFullPathName()),
+               "$XDG_CONFIG_HOME/Tarn DSP/SOLVANE/logs");
 }
 
 TEST (Trash, ADeletedFileCanBeRestoredFromTheDesktopTrash)

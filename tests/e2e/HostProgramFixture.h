@@ -96,6 +96,10 @@ protected:
     // folder named after the test, for a person to look at.
     void TearDown() override
     {
+        // The test environment keeps XDG_CONFIG_HOME apart from HOME; a deliverable that wrote
+        // to ~/.config would have ignored it.
+        EXPECT_FALSE (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config").exists());
+
         const auto keep = juce::SystemStats::getEnvironmentVariable ("SOLVANE_PICTURES_DIR", {});
 
         if (keep.isNotEmpty())

@@ -106,6 +106,16 @@ TEST_F (Overlays, TheFirstOpeningShowsTheQuickStartAndATileLoadsItsPreset)
     EXPECT_LT (brightness (load (first), vuMeter), 60.0f);
     EXPECT_GT (load (first).getPixelAt (startKey.getCentreX(), startKey.getCentreY()).getRed(), 200) << "START";
     EXPECT_GT (brightness (load (after), vuMeter), 120.0f);
+
+    // The opening was marked in the settings file under XDG_CONFIG_HOME, so the next opening
+    // goes straight to the panel.
+    const auto settings = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
+                              .getChildFile ("Tarn DSP/SOLVANE/settings.xml");
+    EXPECT_TRUE (juce::PropertiesFile (settings, {}).getBoolValue ("quickStartShown")) << settings.loadFileAsString();
+    const auto again = scratch ("again.png");
+    const auto second = runHost ({ "gui", SOLVANE_VST3_PATH, "--screenshot", again.getFullPathName() }, ownScreen);
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+    EXPECT_GT (brightness (load (again), vuMeter), 120.0f) << "no quick start the second time";
 }
 } // namespace
 } // namespace solvane::test

@@ -5,7 +5,9 @@
 
 #include "DesktopWindow.h"
 #include "OwnDisplay.h"
+#include "TestEnvironment.h"
 #include "framework/FactoryPresets.h"
+#include "framework/PresetFiles.h"
 #include "framework/PresetLists.h"
 #include "framework/SettingsValues.h"
 #include "online/OnlineJobs.h"
@@ -401,5 +403,83 @@ TEST_F (EditorOverlays, MessagesAreTitledWithTheProductAndCloseWithReturn)
     EXPECT_EQ (solvane::test::buttonTexts (*alert), juce::StringArray ({ "OK" }));
     solvane::test::pressKey (*alert, juce::KeyPress::returnKey);
     EXPECT_EQ (solvane::test::topAlert(), nullptr);
+}
+
+// A user whose XDG_CONFIG_HOME is not ~/.config, with settings and a user preset there written
+// by an earlier session: the editor reads both from there, writes there, and leaves the home
+// folder alone.
+TEST_F (EditorOverlays, SettingsAndUserPresetsLiveWhereXdgConfigHomeSays)
+{
+    const auto scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("user-folders");
+    scratch.deleteRecursively();
+    const auto home = scratch.getChildFile ("home"), config = scratch.getChildFile ("config");
+    ASSERT_TRUE (home.createDirectory() && config.createDirectory());
+
+    const auto product = config.getChildFile ("Tarn DSP/SOLVANE");
+    ASSERT_TRUE (product.createDirectory());
+    ASSERT_TRUE (product.getChildFile ("settings.xml")
+                     .replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                       "  <VALUE name=\"quickStartShown\" val=\"1\"/>\n"
+                                       "  <VALUE name=\"checkForUpdates\" val=\"0\"/>\n"
+                                       "  <VALUE name=\"updateUrl\" val=\"https://127.0.0.1:9/solvane.json\"/>\n"
+                                       "</PROPERTIES>\n"));
+    vandrel::PresetData preset;
+    preset.name = "Zanzibar Vox";
+    preset.values.set ("gain", 3.0);
+    ASSERT_TRUE (product.getChildFile ("Presets").createDirectory());
+    ASSERT_TRUE (vandrel::writePresetFile (product.getChildFile ("Presets/Zanzibar Vox.solvane"), preset));
+
+    {
+        solvane::test::ScopedEnvironment environment;
+        environment.set ("HOME", home.getFullPathName().toStdString());
+        environment.set ("XDG_CONFIG_HOME", config.getFullPathName().toStdString());
+        tarn::settings::setSettingsOverride ({}); // the next use reads the folders afresh
+
+        // The quick start was seen in that earlier session, so it stays closed.
+        openEditor (1.0f);
+        settle();
+        EXPECT_EQ (editor->getOverlay(), nullptr) << "quickStartShown came from XDG_CONFIG_HOME";
+
+        // The browser finds the user preset and loads it.
+        editor->getTopBar().onNameClick();
+        auto* browser = editor->getPresetBrowser();
+        ASSERT_NE (browser, nullptr);
+        auto* search = [browser]() -> juce::TextEditor*
+        {
+            for (auto* child : browser->getChildren())
+                if (auto* box = dynamic_cast<juce::TextEditor*> (child))
+                    return box;
+
+            return nullptr;
+        }();
+        ASSERT_NE (search, nullptr);
+        search->setText ("zanzibar");
+        settle();
+        EXPECT_TRUE (browser->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+        EXPECT_TRUE (browser->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+        settle();
+        EXPECT_EQ (processor.platform.currentName(), "Zanzibar Vox");
+        EXPECT_EQ (processor.platform.currentBank(), 1) << "the user bank";
+        closeEditor();
+        settle();
+    }
+
+    tarn::settings::setSettingsOverride ({});
+
+    // The load went on the recent list in that settings file, beside what was there.
+    const auto stored = juce::parseXML (product.getChildFile ("settings.xml"));
+    ASSERT_NE (stored, nullptr);
+    juce::StringPairArray values;
+
+    for (auto* value : stored->getChildWithTagNameIterator ("VALUE"))
+        values.set (value->getStringAttribute ("name"), value->getStringAttribute ("val"));
+
+    EXPECT_EQ (values["recentPresets"], "U:Zanzibar Vox");
+    EXPECT_EQ (values["quickStartShown"], "1");
+
+    EXPECT_FALSE (home.getChildFile (".config").exists());
+    EXPECT_EQ (home.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 0)
+        << "nothing under HOME";
+    scratch.deleteRecursively();
 }
 } // namespace

@@ -213,13 +213,24 @@ TEST_F (EditorFixture, RefitsToItsDisplayOnceItIsOnScreen)
     EXPECT_FLOAT_EQ (processor.platform.uiScale.load(), 2.0f);
 }
 
-// A refit posted for an editor that is gone by the time it runs does nothing.
+// A refit posted for an editor that is gone by the time it runs does nothing: the stored
+// scale stays, no window comes back and the processor has no editor. (Touching the freed
+// editor is the sanitizer lanes' to catch.)
 TEST_F (EditorFixture, ARefitForAClosedEditorDoesNothing)
 {
     solvane::test::ignoreXErrors();
-    openEditor (2.0f).addToDesktop (0);
+    const auto windows = juce::Desktop::getInstance().getNumComponents();
+
+    auto& window = openEditor (2.0f);
+    window.addToDesktop (0);
+    ASSERT_NE (window.getPeer(), nullptr) << "on screen, so the refit is posted";
+    EXPECT_FLOAT_EQ (processor.platform.uiScale.load(), 2.0f);
+
     closeEditor();
     runMessageLoop (50);
-    SUCCEED();
+
+    EXPECT_FLOAT_EQ (processor.platform.uiScale.load(), 2.0f);
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows);
 }
 } // namespace

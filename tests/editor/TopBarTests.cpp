@@ -131,16 +131,58 @@ TEST (TopBar, EachKeyCallsItsCallback)
     EXPECT_FALSE (key (bar, "B").getToggleState());
 }
 
+// Before the editor fills the callbacks, every key and click area still takes its click,
+// and the bar shows what it showed: no key lights or changes its text on its own.
 TEST (TopBar, KeysWithoutCallbacksDoNothing)
 {
     tarn::TopBar bar ("SOLVANE");
+    bar.setBadge ("UPDATE 1.0.3");
     DesktopWindow window (bar);
+
+    struct Heard : juce::Button::Listener
+    {
+        void buttonClicked (juce::Button* button) override { names.add (button->getName()); }
+        juce::StringArray names;
+    } heard;
+
+    juce::StringArray keys;
+
+    for (auto* child : bar.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+        {
+            button->addListener (&heard);
+            keys.add (button->getName());
+        }
+    }
+
+    const auto shown = [&bar]
+    {
+        juce::StringArray state { bar.getPresetName(), bar.getBankTag(), bar.getBadgeText(),
+                                  juce::String (bar.getActiveSlot()) };
+
+        for (auto* child : bar.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                state.add (button->getName() + ": " + button->getButtonText() + (button->getToggleState() ? " on" : " off")
+                           + (button->isEnabled() ? "" : " disabled"));
+
+        return state;
+    };
+    const auto before = shown();
+    ASSERT_EQ (keys.size(), 11);
 
     for (auto* child : bar.getChildren())
         window.click (child->getBounds().getCentre().toFloat());
 
     window.click ({ 150.0f, 20.0f });
-    SUCCEED();
+    window.click (bar.badgeBounds().getCentre());
+
+    EXPECT_EQ (heard.names, keys) << "each key took its click";
+    EXPECT_EQ (shown(), before);
+
+    for (auto* child : bar.getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            button->removeListener (&heard);
 }
 
 TEST (TopBar, NameBoxAndBadgeClicks)

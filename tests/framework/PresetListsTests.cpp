@@ -99,6 +99,7 @@ TEST_F (PresetLists, AChangeKeepsWhatAnotherProcessJustWrote)
 TEST_F (PresetLists, ConcurrentProcessesLoseNoEntry)
 {
     const auto home = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     constexpr int processes = 5;
 
@@ -108,6 +109,7 @@ TEST_F (PresetLists, ConcurrentProcessesLoseNoEntry)
     {
         ::setenv ("SOLVANE_LIST_CHILD", juce::String (i).toRawUTF8(), 1);
         ::setenv ("SOLVANE_PARENT_HOME", home.toRawUTF8(), 1);
+        ::setenv ("SOLVANE_PARENT_CONFIG", config.toRawUTF8(), 1);
         children.push_back (std::make_unique<juce::ChildProcess>());
         ASSERT_TRUE (children.back()->start (juce::StringArray { self, "--gtest_also_run_disabled_tests",
                                                                  "--gtest_filter=PresetListsChild.DISABLED_Push" }));
@@ -130,12 +132,13 @@ TEST (PresetListsChild, DISABLED_Push)
 {
     const auto id = juce::SystemStats::getEnvironmentVariable ("SOLVANE_LIST_CHILD", {});
     const auto home = juce::SystemStats::getEnvironmentVariable ("SOLVANE_PARENT_HOME", {});
+    const auto config = juce::SystemStats::getEnvironmentVariable ("SOLVANE_PARENT_CONFIG", {});
 
-    if (id.isEmpty() || home.isEmpty())
+    if (id.isEmpty() || home.isEmpty() || config.isEmpty())
         GTEST_SKIP();
 
     ::setenv ("HOME", home.toRawUTF8(), 1);
-    ::setenv ("XDG_CONFIG_HOME", (home + "/.config").toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", config.toRawUTF8(), 1);
 
     for (int i = 0; i < 2; ++i)
     {

@@ -39,8 +39,8 @@ protected:
 
 TEST_F (SettingsFile, LivesUnderTheUsersConfigFolder)
 {
-    const auto home = juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
-    EXPECT_EQ (settings::settingsFolder(), home.getChildFile (".config/Tarn DSP/SOLVANE"));
+    const auto config = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}));
+    EXPECT_EQ (settings::settingsFolder(), config.getChildFile ("Tarn DSP/SOLVANE"));
     EXPECT_EQ (settings::settingsFile()->getFile(), settings::settingsFolder().getChildFile ("settings.xml"));
 }
 

@@ -45,8 +45,8 @@ TEST (SystemInfo, Texts)
     EXPECT_EQ (lines[5], "Layout: 2 in / 2 out, sidechain off");
     EXPECT_EQ (lines[6], "Setup: stage Tube, character I, gain 20 dB, auto level Match, OS 2x, cal -18 dBFS, drift channel "
                              + parameterText (processor, "driftChan"));
-    EXPECT_EQ (lines[7], "Settings: ~/.config/Tarn DSP/SOLVANE");
-    EXPECT_EQ (lines[8], "Log: ~/.config/Tarn DSP/SOLVANE/logs/solvane.log");
+    EXPECT_EQ (lines[7], "Settings: $XDG_CONFIG_HOME/Tarn DSP/SOLVANE");
+    EXPECT_EQ (lines[8], "Log: $XDG_CONFIG_HOME/Tarn DSP/SOLVANE/logs/solvane.log");
     EXPECT_EQ (parameterText (processor, "nope"), "?");
 
     processor.setRateAndBufferSizeDetails (48000.0, 512);

@@ -123,17 +123,48 @@ TEST_F (ProcessorFixture, MonoOnlyLayoutProcessesThroughTheScratchChannel)
     EXPECT_TRUE (midi.isEmpty());   // no MIDI leaves the plug-in
 }
 
+// Blocks without samples or without channels reach no engine call and move nothing on: the
+// next real block comes out exactly as it does from a twin that never saw them.
 TEST_F (ProcessorFixture, EmptyBlocksLeaveTheEngineAlone)
 {
-    processor->prepareToPlay (48000.0, 64);
+    SolvaneProcessor twin;
+    auto& twinDrift = *twin.parameters.getParameter ("driftChan");
+    twinDrift.setValueNotifyingHost (parameter ("driftChan").getValue());
+
     juce::MidiBuffer midi;
+    juce::AudioBuffer<float> first (2, 256), second (2, 256);
+    fillSine (first, 220.0, 48000.0, 0.5f);
+    fillSine (second, 330.0, 48000.0, 0.5f);
+
+    processor->prepareToPlay (48000.0, 256);
+    twin.prepareToPlay (48000.0, 256);
+    auto ours = first, theirs = first;
+    processor->processBlock (ours, midi);
+    twin.processBlock (theirs, midi);
+    const auto calls = processor->engineCallsInLastBlock();
+    ASSERT_GT (calls, 0);
+
     juce::AudioBuffer<float> noSamples (2, 0);
     juce::AudioBuffer<float> noChannels (0, 64);
-
     processor->processBlock (noSamples, midi);
     processor->processBlock (noChannels, midi);
+    processor->processBlockBypassed (noSamples, midi);
     processor->processBlockBypassed (noChannels, midi);
-    SUCCEED();
+    EXPECT_EQ (processor->engineCallsInLastBlock(), calls) << "no engine call since the real block";
+
+    ours = second;
+    theirs = second;
+    processor->processBlock (ours, midi);
+    twin.processBlock (theirs, midi);
+
+    int differing = 0;
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < 256; ++i)
+            differing += ours.getSample (channel, i) != theirs.getSample (channel, i) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (ours.getMagnitude (0, 256), 0.01f) << "the block carried sound";
 }
 
 TEST_F (ProcessorFixture, OversamplingChangeReachesTheHostFromTheMessageThread)
