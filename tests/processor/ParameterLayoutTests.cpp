@@ -184,7 +184,7 @@ TEST_F (ProcessorFixture, TypedTextNamesAValueOrLeavesTheParameterAsItIs)
 
         ASSERT_TRUE (named.has_value());
         EXPECT_EQ (*named, read);
-        EXPECT_EQ (p.getText (read, 64), c.reads);
+        EXPECT_EQ (p.getText (read, 64), juce::String (c.reads));
     }
 }
 
