@@ -1,8 +1,8 @@
 #include "ParameterBridge.h"
 
 #include "ParamIds.h"
-#include "ValueText.h"
 #include "framework/BoundedXml.h"
+#include "processor/ParameterText.h"
 
 #include <cmath>
 #include <cstring>
@@ -153,12 +153,14 @@ bool ParameterBridge::textToValue (clap_id id, const char* display, double& plai
     if (! typed.has_value())
         return false;
 
-    const auto normalised = e->parameter->getValueForText (*typed);
+    // Text that names no value is refused, as the value box ignores it and the VST3 reads
+    // it as the value the parameter has now.
+    const auto normalised = solvane::valueForText (*e->parameter, *typed);
 
-    if (! std::isfinite (normalised) || ! valueTextAccepted (*typed, e->parameter->getText (normalised, 1024), ! e->stepped))
+    if (! normalised.has_value())
         return false;
 
-    plain = e->parameter->convertFrom0to1 (normalised);
+    plain = e->parameter->convertFrom0to1 (*normalised);
     return true;
 }
 

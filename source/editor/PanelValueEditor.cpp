@@ -1,9 +1,10 @@
 #include "SolvanePanel.h"
 
+#include "processor/ParameterText.h"
 #include "uikit/Fonts.h"
 #include "uikit/KeyboardTarget.h"
 
-// The value entry box: typed text goes through the parameter's own text conversion.
+// The value entry box: typed text goes through the parameters' own reading of text.
 namespace vandrel::ui
 {
 void SolvanePanel::showValueEditor (const juce::String& parameterId)
@@ -46,12 +47,11 @@ void SolvanePanel::applyValueEditorText (juce::RangedAudioParameter& parameter)
     if (valueEditor == nullptr)
         return;
 
-    const auto text = valueEditor->getText();
-
-    if (text.trim().isNotEmpty())
+    // Text that names no value (blanks, a typing error) leaves the parameter as it is.
+    if (const auto value = solvane::valueForText (parameter, valueEditor->getText()))
     {
         parameter.beginChangeGesture();
-        parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter.getValueForText (text)));
+        parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, *value));
         parameter.endChangeGesture();
         repaint();
     }

@@ -35,7 +35,8 @@ juce::String::CharPointerType skipSpaces (juce::String::CharPointerType p)
 
 NumberText readNumberText (const juce::String& text)
 {
-    auto p = skipSpaces (text.getCharPointer());
+    const auto start = text.getCharPointer();
+    auto p = skipSpaces (start);
     const auto negative = *p == '-';
 
     if (*p == '-' || *p == '+')
@@ -53,6 +54,7 @@ NumberText readNumberText (const juce::String& text)
         if (infinite && startsWithWord (p, "inity"))
             p += 5;
 
+        result.length = (int) start.lengthUpTo (p);
         result.complete = skipSpaces (p).isEmpty();
         return result;
     }
@@ -127,6 +129,7 @@ NumberText readNumberText (const juce::String& text)
     constexpr long long longestPlainExponent = 9999;
 
     result.value = sign * value;
+    result.length = (int) start.lengthUpTo (p);
     result.complete = skipSpaces (p).isEmpty();
     result.plain = result.complete && std::abs (exponent) <= longestPlainExponent;
     return result;

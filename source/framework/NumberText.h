@@ -18,6 +18,10 @@ struct NumberText
     // Complete, finite digits and an exponent short enough for any reader (JUCE's
     // included) to read the same value without overflowing.
     bool plain = false;
+
+    // Characters the number took, leading spaces included: where the rest of the text
+    // (a unit, say) begins. 0 when the text starts with no number.
+    int length = 0;
 };
 
 NumberText readNumberText (const juce::String& text);

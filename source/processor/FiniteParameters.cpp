@@ -1,9 +1,19 @@
 #include "FiniteParameters.h"
 
+#include "ParameterText.h"
+
 #include <cmath>
 
 namespace solvane
 {
+namespace
+{
+float valueForTextOrNow (const juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    return valueForText (parameter, text).value_or (parameter.getValue());
+}
+} // namespace
+
 juce::NormalisableRange<float> finiteRange (float start, float end, float interval, float defaultValue, bool halvesUp)
 {
     const auto snap = [interval, defaultValue, halvesUp] (float lo, float hi, float value)
@@ -76,4 +86,9 @@ void FiniteBoolParameter::valueChanged (bool)
     if (! std::isfinite (asParameter.getValue()))
         asParameter.setValue (asParameter.getDefaultValue());
 }
+
+float FiniteChoiceParameter::getValueForText (const juce::String& text) const { return valueForTextOrNow (*this, text); }
+float FiniteFloatParameter::getValueForText (const juce::String& text) const  { return valueForTextOrNow (*this, text); }
+float FiniteIntParameter::getValueForText (const juce::String& text) const    { return valueForTextOrNow (*this, text); }
+float FiniteBoolParameter::getValueForText (const juce::String& text) const   { return valueForTextOrNow (*this, text); }
 } // namespace solvane

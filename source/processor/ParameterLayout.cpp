@@ -26,7 +26,7 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Strin
                                                                juce::Range<float> range, float defaultValue,
                                                                const juce::AudioParameterFloatAttributes& attributes)
 {
-    return std::make_unique<juce::AudioParameterFloat> (
+    return std::make_unique<solvane::FiniteFloatParameter> (
         juce::ParameterID { id, versionHint }, name,
         solvane::finiteRange (range.getStart(), range.getEnd(), 0.0f, defaultValue),
         defaultValue, attributes);

@@ -24,6 +24,44 @@ long long tenths (float value)
 {
     return roundHalfEven ((double) value * 10.0);
 }
+
+// The finite number a text starts with, a "k" after it (blanks allowed) counting thousands,
+// as frequencies are written.
+std::optional<double> leadingNumber (const juce::String& text, bool thousands)
+{
+    const auto read = vandrel::readNumberText (text);
+
+    if (read.length == 0 || ! std::isfinite (read.value))
+        return {};
+
+    if (thousands && text.substring (read.length).trimStart().startsWithIgnoreCase ("k"))
+        return read.value * 1000.0;
+
+    return read.value;
+}
+
+juce::String squeezed (const juce::String& text)
+{
+    return text.removeCharacters (" \t\r\n").toLowerCase();
+}
+
+std::optional<bool> switchForText (const juce::String& typed)
+{
+    const auto word = typed.trim().toLowerCase();
+
+    for (const auto* on : { "on", "yes", "true" })
+        if (word == on)
+            return true;
+
+    for (const auto* off : { "off", "no", "false" })
+        if (word == off)
+            return false;
+
+    if (const auto number = leadingNumber (typed, false))
+        return std::trunc (*number) != 0.0;
+
+    return {};
+}
 } // namespace
 
 long long roundHalfEven (double value)
@@ -77,11 +115,77 @@ std::function<juce::String (float, int)> text (std::function<juce::String (float
 
 std::function<float (const juce::String&)> number()
 {
-    return [] (const juce::String& typed)
+    return [] (const juce::String& typed) { return (float) leadingNumber (typed, false).value_or (0.0); };
+}
+
+std::optional<int> choiceForText (const juce::StringArray& choices, const juce::String& typed)
+{
+    if (const auto exact = choices.indexOf (typed); exact >= 0)
+        return exact;
+
+    const auto wanted = squeezed (typed);
+
+    if (wanted.isEmpty())
+        return {};
+
+    for (int i = 0; i < choices.size(); ++i)
+        if (squeezed (choices[i]) == wanted)
+            return i;
+
+    const auto number = leadingNumber (typed, true);
+
+    if (! number.has_value())
+        return {};
+
+    // Choices without a number ("Off", a voice's name) are only ever named by their text.
+    std::optional<int> nearest;
+    double nearestDistance = 0.0;
+
+    for (int i = 0; i < choices.size(); ++i)
     {
-        const auto value = vandrel::readNumber (typed);
-        return std::isfinite (value) ? (float) value : 0.0f;
-    };
+        if (const auto own = leadingNumber (choices[i], true))
+        {
+            const auto distance = std::abs (*own - *number);
+
+            if (! nearest.has_value() || distance < nearestDistance)
+            {
+                nearest = i;
+                nearestDistance = distance;
+            }
+        }
+    }
+
+    return nearest;
+}
+
+std::optional<float> valueForText (const juce::RangedAudioParameter& parameter, const juce::String& typed)
+{
+    if (const auto* choice = dynamic_cast<const juce::AudioParameterChoice*> (&parameter))
+    {
+        if (const auto index = choiceForText (choice->choices, typed))
+            return parameter.convertTo0to1 ((float) *index);
+
+        return {};
+    }
+
+    if (dynamic_cast<const juce::AudioParameterBool*> (&parameter) != nullptr)
+    {
+        if (const auto on = switchForText (typed))
+            return *on ? 1.0f : 0.0f;
+
+        return {};
+    }
+
+    if (const auto number = leadingNumber (typed, false))
+    {
+        // Limited while still a double: a number beyond a float's range stays at the end
+        // of the parameter's range instead of becoming an infinity.
+        const auto& range = parameter.getNormalisableRange();
+        const auto limited = juce::jlimit ((double) range.start, (double) range.end, *number);
+        return parameter.convertTo0to1 (range.snapToLegalValue ((float) limited));
+    }
+
+    return {};
 }
 
 juce::AudioParameterFloatAttributes signedOne (const juce::String& unit)

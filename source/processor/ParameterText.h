@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 
 // How parameter values read as text and how typed text becomes a value.
 namespace solvane
@@ -17,9 +18,20 @@ juce::String formatFixed (long long n, int decimals, bool plusWanted);
 // length JUCE passes is ignored.
 std::function<juce::String (float, int)> text (std::function<juce::String (float)> format);
 
-// The value-from-string function of every float parameter: the text's leading number,
-// 0 when there is none or when it is not finite.
+// The value-from-string function of every float parameter's attributes: the text's leading
+// number, 0 when there is none or when it is not finite. The parameters themselves read
+// typed text through `valueForText`, which leaves a text without a number unread.
 std::function<float (const juce::String&)> number();
+
+// The choice a typed text names: the text of a choice in any letter case, with or without
+// blanks ("20 db", "20dB"), or a number, which picks the choice whose number is nearest
+// ("40" gives 40 dB, "1.6k" and "1600" give 1.6 kHz). Empty when it names none.
+std::optional<int> choiceForText (const juce::StringArray& choices, const juce::String& typed);
+
+// The normalised value a typed text names for one of the parameters; empty when it names
+// none, and then the parameter is left as it is. The value box and both deliverables
+// read typed text through here, so they agree.
+std::optional<float> valueForText (const juce::RangedAudioParameter& parameter, const juce::String& typed);
 
 juce::AudioParameterFloatAttributes signedOne (const juce::String& unit);
 juce::AudioParameterFloatAttributes plainOne();

@@ -124,17 +124,24 @@ TEST (ClapDeliverable, ParametersCarryPlainRangesStepsBypassAndTexts)
     ASSERT_TRUE (params->value_to_text (&plugin->instance(), clap::paramIdFor ("trim"), 2.5, text, 5));
     EXPECT_STREQ (text, "+2.5");
 
-    // Text that names no value is refused, not read as the first choice or zero; so are bytes
-    // that are not UTF-8 (JUCE's conversion would read past the end of the truncated ones).
+    // A choice's text in any letter case and with or without the blank, or a number, which
+    // picks the nearest step. Text that names no value is refused, not read as the first
+    // choice or zero; so are bytes that are not UTF-8 (JUCE's conversion would read past the
+    // end of the truncated ones).
     const struct
     {
         const char* id;
         const char* text;
         std::optional<double> value;
     } typed[] = {
-        { "gain", "35 dB", 7.0 }, { "os", "4x", 2.0 },         { "trim", "+3 dB", 3.0 },
-        { "os", "8x", {} },       { "voice", "Nope", {} },     { "gain", "99 dB", {} },
-        { "trim", "abc", {} },    { "bypass", "maybe", {} },   { "mix", "", {} },
+        { "gain", "35 dB", 7.0 },  { "os", "4x", 2.0 },          { "trim", "+3 dB", 3.0 },
+        { "gain", "40", 8.0 },     { "gain", "30dB", 6.0 },      { "gain", "20 db", 4.0 },
+        { "gain", "99 dB", 10.0 }, { "hpf", "80", 2.0 },         { "hpf", "OFF", 0.0 },
+        { "midFreq", "1.6k", 2.0 }, { "midFreq", "1600", 2.0 },  { "os", "8x", 2.0 },
+        { "voice", "hot", 2.0 },   { "bypass", "on", 1.0 },      { "mix", "50", 50.0 },
+        { "voice", "Nope", {} },   { "gain", "abc", {} },        { "hpf", "none", {} },
+        { "trim", "abc", {} },     { "mix", "abc", {} },         { "bypass", "maybe", {} },
+        { "mix", "", {} },
         { "trim", "+3 dB\xff", {} }, { "gain", "35 dB\xe2\x82", {} }, { "trim", "\xc0\xaf", {} },
     };
 

@@ -68,6 +68,42 @@ TEST (Vst3Deliverable, ShowsThirtySixParametersWithTheirDefaultTexts)
     }
 }
 
+TEST (Vst3Deliverable, TypedTextNamesAStepOrLeavesTheParameterAsItIs)
+{
+    auto plugin = loadSolvane (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), 36);
+
+    // The host's text-to-value, through the plug-in's edit controller.
+    const struct { int index; const char* typed; const char* reads; } cases[] = {
+        { 2, "35 dB", "35 dB" },  { 2, "40", "40 dB" },        { 2, "30dB", "30 dB" },     { 2, "20 db", "20 dB" },
+        { 5, "80", "80 Hz" },     { 5, "off", "Off" },         { 21, "1.6k", "1.6 kHz" },  { 21, "1600", "1.6 kHz" },
+        { 0, "iron", "Iron" },    { 29, "50", "50 %" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* p = parameters[c.index];
+        EXPECT_EQ (p->getText (p->getValueForText (c.typed), 64), c.reads) << p->getName (64) << " <- " << c.typed;
+    }
+
+    // Text that names nothing gives the value the parameter has now: not the first choice,
+    // not zero, not the default.
+    auto* gain = parameters[2];
+    auto* hpf = parameters[5];
+    auto* mix = parameters[29];
+    gain->setValue (0.9f);
+    hpf->setValue (0.75f);
+    mix->setValue (0.5f);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    EXPECT_EQ (gain->getValueForText ("abc"), 0.9f);
+    EXPECT_EQ (gain->getValueForText (""), 0.9f);
+    EXPECT_EQ (hpf->getValueForText ("none"), 0.75f);
+    EXPECT_EQ (mix->getValueForText ("abc"), 0.5f);
+}
+
 TEST (Vst3Deliverable, ProcessesASineToFiniteOutput)
 {
     constexpr double sampleRate = 48000.0;

@@ -151,7 +151,7 @@ TEST_F (PanelFixture, CtrlClickOpensTheValueBoxAndTypedTextGoesThroughTheParamet
     EXPECT_EQ (recorder.gestures["gain"], 1);
     EXPECT_EQ (panel->getValueEditor(), nullptr);
 
-    // An entry of spaces changes nothing; text the parameter cannot read stays in range.
+    // An entry of spaces changes nothing; a number beyond the range stops at its end.
     panel->showValueEditor ("trim");
     panel->getValueEditor()->setText ("   ");
     panel->getValueEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
@@ -167,6 +167,43 @@ TEST_F (PanelFixture, CtrlClickOpensTheValueBoxAndTypedTextGoesThroughTheParamet
     // An ID without a control opens nothing.
     panel->showValueEditor ("driftChan");
     EXPECT_EQ (panel->getValueEditor(), nullptr);
+}
+
+TEST_F (PanelFixture, TypedNumbersPickTheNearestStepAndUnreadableTextChangesNothing)
+{
+    // In this order, so that every unreadable text finds its knob away from the first
+    // choice, from zero and from the default.
+    const struct { const char* id; const char* typed; const char* shows; bool changes; } cases[] = {
+        { "gain", "40", "40 dB", true },       { "gain", "abc", "40 dB", false },
+        { "gain", "30dB", "30 dB", true },     { "gain", "20 db", "20 dB", true },
+        { "hpf", "80", "80 Hz", true },        { "hpf", "none", "80 Hz", false },
+        { "midFreq", "3200", "3.2 kHz", true }, { "midFreq", "1.6k", "1.6 kHz", true },
+        { "mix", "50", "50 %", true },         { "mix", "abc", "50 %", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " <- \"" + c.typed + "\"");
+        ParameterRecorder recorder (processor);
+
+        // Ctrl-click, type over the selected value text, Return.
+        press (control (c.id), left (juce::ModifierKeys::ctrlModifier));
+        auto* box = panel->getValueEditor();
+        ASSERT_NE (box, nullptr);
+
+        for (const auto* character = c.typed; *character != 0; ++character)
+            box->keyPressed (juce::KeyPress (*character, {}, (juce::juce_wchar) *character));
+
+        EXPECT_EQ (box->getText(), c.typed);
+        box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        runMessageLoop();
+
+        EXPECT_EQ (text (c.id), c.shows);
+        EXPECT_EQ (recorder.gestures[c.id], c.changes ? 1 : 0);
+        EXPECT_EQ (recorder.totalChanges(), recorder.changes[c.id]);
+        EXPECT_EQ (recorder.changes[c.id], c.changes ? 1 : 0);
+        EXPECT_EQ (panel->getValueEditor(), nullptr);
+    }
 }
 
 TEST_F (PanelFixture, EscapeOrAClickElsewhereClosesTheValueBoxWithoutAChange)

@@ -124,24 +124,88 @@ TEST_F (ProcessorFixture, ValuesReadAsTheProductWritesThem)
         EXPECT_EQ (textOf (c.id, c.value), c.text) << c.id << " at " << c.value;
 }
 
-TEST_F (ProcessorFixture, TypedTextBecomesAValueInRange)
+// What a VST3 host's text-to-value gets (the parameter's own `getValueForText`); the value
+// box and the CLAP read text through the same function. Each parameter first sits away
+// from its default, so "left as it is" cannot pass as the first choice, zero or the default.
+TEST_F (ProcessorFixture, TypedTextNamesAValueOrLeavesTheParameterAsItIs)
 {
-    const struct { const char* id; const char* typed; float expected; } cases[] = {
-        { "output", "-7", -7.0f },
-        { "output", "25", 20.0f },        // limited to the range
-        { "lowGain", "12 dB", 12.0f },
-        { "trim", "+3.5 dB", 3.5f },
-        { "trim", "3.5dB", 3.5f },
-        { "trim", "loud", 0.0f },         // no number reads as 0
-        { "mix", "1e1", 10.0f },
-        { "gain", "35 dB", 7.0f },        // choices take their own texts
-        { "driftChan", "12", 12.0f },
+    const struct { const char* id; float now; } settings[] = {
+        { "gain", 6.0f },   { "hpf", 3.0f },     { "midFreq", 4.0f }, { "highFreq", 0.0f }, { "cal", 0.0f },
+        { "voice", 1.0f },  { "character", 2.0f }, { "os", 0.0f },    { "group", 3.0f },    { "trim", 2.5f },
+        { "mix", 50.0f },   { "output", -3.0f }, { "lowGain", 1.0f }, { "driftChan", 7.0f }, { "pad", 1.0f },
+    };
+
+    for (const auto& s : settings)
+        setPlain (s.id, s.now);
+
+    constexpr const char* unchanged = nullptr;
+
+    const struct { const char* id; const char* typed; const char* reads; } cases[] = {
+        // A choice's own text, in any letter case, with or without the blank before the unit.
+        { "gain", "35 dB", "35 dB" },       { "gain", "30dB", "30 dB" },           { "gain", "20 db", "20 dB" },
+        { "gain", " 45 DB ", "45 dB" },     { "hpf", "80hz", "80 Hz" },            { "hpf", "off", "Off" },
+        { "midFreq", "1.6 khz", "1.6 kHz" }, { "midFreq", "7.2 kHz", "7.2 kHz" },  { "cal", "-18dbfs", "-18 dBFS" },
+        { "voice", "hot", "Hot" },          { "voice", "TUBE", "Tube" },           { "character", "ii", "II" },
+        { "os", "zero latency", "Zero Latency" }, { "os", "4X", "4x" },            { "group", "OFF", "Off" },
+        // A number picks the choice whose number is nearest; "k" counts thousands.
+        { "gain", "40", "40 dB" },          { "gain", "42", "40 dB" },             { "gain", "43.5", "45 dB" },
+        { "gain", "99 dB", "50 dB" },       { "gain", "-5", "0 dB" },              { "hpf", "80", "80 Hz" },
+        { "hpf", "300 Hz", "300 Hz" },      { "midFreq", "1.6k", "1.6 kHz" },      { "midFreq", "1600", "1.6 kHz" },
+        { "midFreq", "5k", "4.8 kHz" },     { "midFreq", "3.2 K", "3.2 kHz" },     { "highFreq", "16000", "16 kHz" },
+        { "cal", "-12", "-12 dBFS" },       { "os", "8x", "4x" },                  { "group", "2", "2" },
+        // No number and no choice's text: nothing is named, nothing changes.
+        { "gain", "abc", unchanged },       { "gain", "", unchanged },             { "gain", "dB", unchanged },
+        { "hpf", "none", unchanged },       { "midFreq", "k", unchanged },         { "voice", "Tub", unchanged },
+        { "voice", "2", unchanged },        { "character", "IIII", unchanged },    { "os", "inf", unchanged },
+        // Continuous and integer parameters read the leading number, limited to their range.
+        { "output", "-7", "-7.0 dB" },      { "output", "25", "+20.0 dB" },        { "lowGain", "12 dB", "+12.0 dB" },
+        { "trim", "+3.5 dB", "+3.5 dB" },   { "trim", "3.5dB", "+3.5 dB" },        { "mix", "1e1", "10 %" },
+        { "mix", "1e300", "100 %" },        { "driftChan", "12", "12" },           { "trim", "loud", unchanged },
+        { "mix", "abc", unchanged },        { "mix", "  ", unchanged },            { "mix", "nan", unchanged },
+        { "driftChan", "channel", unchanged },
+        // A switch reads JUCE's words and numbers, nothing else.
+        { "pad", "off", "Off" },            { "pad", "Yes", "On" },                { "pad", "0", "Off" },
+        { "pad", "maybe", unchanged },
     };
 
     for (const auto& c : cases)
     {
         auto& p = parameter (c.id);
-        EXPECT_FLOAT_EQ (p.convertFrom0to1 (p.getValueForText (c.typed)), c.expected) << c.id << " <- " << c.typed;
+        const auto read = p.getValueForText (c.typed);
+        const auto named = solvane::valueForText (p, c.typed);
+        SCOPED_TRACE (juce::String (c.id) + " <- \"" + c.typed + "\"");
+
+        if (c.reads == unchanged)
+        {
+            EXPECT_FALSE (named.has_value());
+            EXPECT_EQ (read, p.getValue());
+            continue;
+        }
+
+        ASSERT_TRUE (named.has_value());
+        EXPECT_EQ (*named, read);
+        EXPECT_EQ (p.getText (read, 64), juce::String (c.reads));
+    }
+}
+
+TEST_F (ProcessorFixture, EveryTextAParameterShowsReadsBackToItsOwnValue)
+{
+    for (const auto* id : solvane::ids::hostOrder)
+    {
+        auto& p = parameter (id);
+        const auto steps = p.getNumSteps();
+        const auto count = steps > 1 && steps < 100 ? steps : 41;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto value = p.convertTo0to1 (p.getNormalisableRange().snapToLegalValue (
+                p.convertFrom0to1 ((float) i / (float) (count - 1))));
+            const auto shown = p.getText (value, 64);
+            const auto named = solvane::valueForText (p, shown);
+
+            ASSERT_TRUE (named.has_value()) << id << " \"" << shown << "\"";
+            EXPECT_EQ (p.getText (*named, 64), shown) << id;
+        }
     }
 }
 

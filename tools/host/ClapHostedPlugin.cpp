@@ -101,7 +101,7 @@ public:
         const auto continuous = (found->second.flags & CLAP_PARAM_IS_STEPPED) == 0;
 
         if (! params->text_to_value (&host->instance(), id, value.toRawUTF8(), &plain)
-            || ! clap::valueTextAccepted (value, text (id, plain), continuous))
+            || ! valueTextAccepted (value, text (id, plain), continuous))
         {
             error = "\"" + value + "\" is not a value of " + textId;
             return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "clap/ValueText.h"
+#include "ValueText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -79,7 +79,7 @@ public:
 
         const auto normalised = p->getValueForText (value);
 
-        if (! clap::valueTextAccepted (value, p->getText (normalised, 128), ! p->isDiscrete() && ! p->isBoolean()))
+        if (! valueTextAccepted (value, p->getText (normalised, 128), ! p->isDiscrete() && ! p->isBoolean()))
         {
             error = "\"" + value + "\" is not a value of " + id;
             return false;
