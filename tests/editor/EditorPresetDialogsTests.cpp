@@ -310,6 +310,36 @@ TEST_F (PresetFileDialogs, SaveProposesTheCurrentNameInThePresetsFolder)
     EXPECT_EQ (platform().currentName(), "Vocal Glow");
 }
 
+// A name typed without the extension whose ".solvane" file exists: the file dialog asked
+// about no such file, so the question Save as asks comes here; CANCEL keeps the file.
+TEST_F (PresetFileDialogs, ANameThatLeadsToAnExistingFileAsksBeforeReplacing)
+{
+    const auto existing = vandrel::presetFileFor ("Dark Vocal");
+    const auto before = existing.loadFileAsString();
+    platform().loadProgram (vandrel::factoryPresetIndex ("Vocal Glow"), false);
+
+    for (const juce::String reply : { "CANCEL", "REPLACE" })
+    {
+        editor->savePresetFile();
+        settle();
+        answer (existing.withFileExtension ({}), "Save");
+
+        auto* question = topAlert();
+        ASSERT_NE (question, nullptr) << reply;
+        EXPECT_EQ (question->getName(), "Save preset");
+        EXPECT_EQ (alertMessage(), "A preset named \"Dark Vocal\" exists. Replace it?");
+        EXPECT_EQ (solvane::test::buttonTexts (*question), juce::StringArray ({ "REPLACE", "CANCEL" }));
+        solvane::test::clickButton (*question, reply);
+        EXPECT_EQ (topAlert(), nullptr) << reply << ": nothing more to say";
+        EXPECT_FALSE (existing.withFileExtension ({}).exists());
+    }
+
+    EXPECT_NE (existing.loadFileAsString(), before);
+    EXPECT_EQ ((float) vandrel::readPresetFile (existing)->values["gain"], 6.0f) << "Vocal Glow's gain";
+    EXPECT_EQ (platform().currentIdentity().name, "Dark Vocal");
+    EXPECT_EQ (platform().currentIdentity().bank, 1);
+}
+
 TEST_F (PresetFileDialogs, LoadReadsAPresetFileAndRefusesAnythingElse)
 {
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
