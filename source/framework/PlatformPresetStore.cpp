@@ -86,8 +86,8 @@ bool Platform::saveToFile (const juce::File& file)
     if (! writePresetFile (path, preset))
         return false;
 
-    if (isUserPresetFile (path))
-        setIdentity ({ preset.name, userBank, currentSlot() }, true);
+    if (const auto userName = userPresetName (path); userName.isNotEmpty())
+        setIdentity ({ userName, userBank, currentSlot() }, true);
     else
         identityBroadcaster.sendChangeMessage();
 
