@@ -92,7 +92,10 @@ void SolvaneEditor::showPresetBrowser (const bool show)
         return;
 
     auto& platform = solvaneProcessor.platform;
-    auto callbacks = vandrel::ui::presetCallbacks (solvaneProcessor);
+    // A failed rename or delete is told in the editor's message box; the editor outlives
+    // the browser.
+    auto callbacks = vandrel::ui::presetCallbacks (solvaneProcessor,
+                                                   [this] (const juce::String& text) { showMessage (text); });
 
     // Loading goes through the Platform's click-free switch.
     callbacks.load = [&platform] (const tarn::PresetBrowser::Item& item)
