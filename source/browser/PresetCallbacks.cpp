@@ -24,8 +24,39 @@ tarn::PresetBrowser::ChipLook voiceChipLook (const juce::String& voice)
     return { palette::orange, palette::espresso };
 }
 
-tarn::PresetBrowser::Callbacks presetCallbacks (SolvaneProcessor& processor)
+namespace
 {
+// Asked after a rename has failed: what stood in its way, else the file itself.
+juce::String renameFailureText (const juce::String& oldName, const juce::String& newName)
+{
+    switch (renameProblem (oldName, newName))
+    {
+        case RenameProblem::nameEmpty:
+            return "Please give the preset a name a file can have.";
+
+        case RenameProblem::presetMissing:
+            return "The preset file could not be found.";
+
+        case RenameProblem::nameTaken:
+            return "The preset could not be renamed: a preset named \"" + sanitisePresetName (newName) + "\" exists.";
+
+        case RenameProblem::none:
+            break;
+    }
+
+    return "The preset file could not be renamed.";
+}
+} // namespace
+
+tarn::PresetBrowser::Callbacks presetCallbacks (SolvaneProcessor& processor,
+                                                std::function<void (const juce::String&)> tell)
+{
+    const auto say = [tell = std::move (tell)] (const juce::String& text)
+    {
+        if (tell)
+            tell (text);
+    };
+
     tarn::PresetBrowser::Callbacks callbacks;
 
     // Read afresh on every call: a refresh shows the files and lists as they are now.
@@ -37,15 +68,27 @@ tarn::PresetBrowser::Callbacks presetCallbacks (SolvaneProcessor& processor)
     callbacks.favourites = [] { return favouritePresetList(); };
     callbacks.setFavourites = [] (const juce::StringArray& keys) { setFavourites (keys); };
 
-    callbacks.rename = [&processor] (const Item& item, const juce::String& newName)
+    callbacks.rename = [&processor, say] (const Item& item, const juce::String& newName)
     {
-        return processor.platform.renamePreset (item.name, newName) ? sanitisePresetName (newName) : juce::String();
+        if (processor.platform.renamePreset (item.name, newName))
+            return sanitisePresetName (newName);
+
+        say (renameFailureText (item.name, newName));
+        return juce::String();
     };
 
     // The Platform applies queued switches first, moves the file to the trash and, when it
     // was the current preset, keeps the sound under its name as a file preset; the identity
     // is announced again either way, so an open editor refreshes.
-    callbacks.remove = [&processor] (const Item& item) { return processor.platform.deletePreset (item.name); };
+    callbacks.remove = [&processor, say] (const Item& item)
+    {
+        if (processor.platform.deletePreset (item.name))
+            return true;
+
+        say (presetFileFor (item.name).existsAsFile() ? "The preset file could not be deleted."
+                                                      : "The preset file could not be found.");
+        return false;
+    };
 
     // xdg-open cannot select a file: the presets folder, where every user preset lies, opens.
     callbacks.reveal = [] (const Item&) { tarn::compat::revealInFileManager (presetsFolder()); };

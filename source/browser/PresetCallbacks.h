@@ -8,9 +8,11 @@ namespace vandrel::ui
 {
 // The browser's callbacks for one processor: rows from its preset catalogue, the favourite,
 // recent and hidden lists, and rename, delete and show-in-folder through its Platform.
+// A rename or delete that fails says why through tell (the editor's message box).
 // load, editMeta, saveAs, close, keepOpen and setKeepOpen are the editor's to fill. A fresh
-// record for every browser; the processor outlives it. Message thread.
-tarn::PresetBrowser::Callbacks presetCallbacks (SolvaneProcessor& processor);
+// record for every browser; the processor and tell's target outlive it. Message thread.
+tarn::PresetBrowser::Callbacks presetCallbacks (SolvaneProcessor& processor,
+                                                std::function<void (const juce::String&)> tell);
 
 // The colours of a voice chip: IRON and HOT have their own, anything else is TUBE's.
 tarn::PresetBrowser::ChipLook voiceChipLook (const juce::String& voice);

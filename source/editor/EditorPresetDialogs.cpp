@@ -94,7 +94,10 @@ void SolvaneEditor::showPresetBrowser (const bool show)
         return;
 
     auto& platform = solvaneProcessor.platform;
-    auto callbacks = vandrel::ui::presetCallbacks (solvaneProcessor);
+    // A failed rename or delete is told in the editor's message box; the editor outlives
+    // the browser.
+    auto callbacks = vandrel::ui::presetCallbacks (solvaneProcessor,
+                                                   [this] (const juce::String& text) { showMessage (text); });
 
     // Loading goes through the Platform's click-free switch.
     callbacks.load = [&platform] (const tarn::PresetBrowser::Item& item)
@@ -234,13 +237,36 @@ void SolvaneEditor::savePresetFile()
     const auto proposal = fileDialogFolder().getChildFile (
         juce::File::createLegalFileName (solvaneProcessor.platform.currentName()) + presetExtension);
 
-    launchFileChooser (*this, fileChooser, "Save preset file", proposal, saveFlags,
-                       [] (SolvaneEditor& editor, const juce::File& file)
-                       {
-                           if (! editor.solvaneProcessor.platform.saveToFile (file))
-                               editor.showMessage ("The preset file could not be written.");
+    const auto write = [] (SolvaneEditor& editor, const juce::File& file)
+    {
+        if (! editor.solvaneProcessor.platform.saveToFile (file))
+            editor.showMessage ("The preset file could not be written.");
 
-                           editor.refreshPresetBrowser();
+        editor.refreshPresetBrowser();
+    };
+
+    launchFileChooser (*this, fileChooser, "Save preset file", proposal, saveFlags,
+                       [write] (SolvaneEditor& editor, const juce::File& file)
+                       {
+                           // The dialog asked about the name it showed. A file that the added
+                           // extension leads to is asked about here, as Save as asks.
+                           const auto path = vandrel::presetFileWithExtension (file);
+
+                           if (path == file || ! path.exists())
+                           {
+                               write (editor, file);
+                               return;
+                           }
+
+                           const auto question = "A preset named \"" + path.getFileNameWithoutExtension()
+                                               + "\" exists. Replace it?";
+                           auto replace = [safe = juce::Component::SafePointer<SolvaneEditor> (&editor), write, path]
+                           {
+                               if (safe != nullptr)
+                                   write (*safe, path);
+                           };
+                           tarn::askYesNo (&editor, &editor.menuLook, "Save preset", question, "REPLACE", "CANCEL",
+                                           std::move (replace));
                        });
 }
 

@@ -12,8 +12,6 @@ namespace
 {
 constexpr int userBank = 1;
 constexpr int fileBank = 2;
-
-const juce::String presetExtension (".solvane");
 } // namespace
 
 PresetData Platform::captureCurrent() const
@@ -77,10 +75,9 @@ bool Platform::saveToFile (const juce::File& file)
 
     // The file dialog asked about replacing the name it showed. When the extension is
     // put right here, the path is another one, and a file already there is not replaced.
-    const auto keepsExtension = file.getFileExtension().equalsIgnoreCase (presetExtension);
-    const auto path = keepsExtension ? file : file.withFileExtension (presetExtension);
+    const auto path = presetFileWithExtension (file);
 
-    if (! keepsExtension && path.exists())
+    if (path != file && path.exists())
         return false;
 
     auto preset = captureCurrent();
@@ -89,8 +86,8 @@ bool Platform::saveToFile (const juce::File& file)
     if (! writePresetFile (path, preset))
         return false;
 
-    if (isUserPresetFile (path))
-        setIdentity ({ preset.name, userBank, currentSlot() }, true);
+    if (const auto userName = userPresetName (path); userName.isNotEmpty())
+        setIdentity ({ userName, userBank, currentSlot() }, true);
     else
         identityBroadcaster.sendChangeMessage();
 

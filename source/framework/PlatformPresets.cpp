@@ -39,8 +39,9 @@ std::vector<StepEntry> stepList()
         if (showHidden || ! hidden.contains (preset.name))
             entries.push_back ({ false, preset.name });
 
-    for (const auto& file : listUserPresetFiles())
-        entries.push_back ({ true, file.getFileNameWithoutExtension() });
+    for (const auto& name : userPresetNames (listUserPresetFiles()))
+        if (name.isNotEmpty())
+            entries.push_back ({ true, name });
 
     return entries;
 }
@@ -99,9 +100,11 @@ bool Platform::loadFromFile (const juce::File& file)
     if (! preset.has_value())
         return false;
 
-    // A user preset is known by its file name; a file elsewhere by the name it carries.
-    const auto user = isUserPresetFile (file);
-    const auto name = user || preset->name.isEmpty() ? file.getFileNameWithoutExtension() : preset->name;
+    // A user preset is known by the name its file goes by; a file elsewhere by the name it
+    // carries.
+    const auto userName = userPresetName (file);
+    const auto user = userName.isNotEmpty();
+    const auto name = user ? userName : preset->name.isEmpty() ? file.getFileNameWithoutExtension() : preset->name;
     load ({ preset->values, name, user ? userBank : fileBank });
 
     if (user)

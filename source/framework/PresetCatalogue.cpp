@@ -46,15 +46,16 @@ std::vector<PresetCatalogueEntry> buildPresetCatalogue (juce::AudioProcessorValu
     }
 
     const auto files = listUserPresetFiles();
+    const auto names = userPresetNames (files);
 
     for (int i = 0; i < files.size(); ++i)
     {
-        const auto preset = readPresetFile (files[i]);
+        const auto preset = names[i].isEmpty() ? std::nullopt : readPresetFile (files[i]);
 
         if (! preset.has_value())
             continue;
 
-        entries.push_back ({ true, i, files[i].getFileNameWithoutExtension(), preset->meta.category,
+        entries.push_back ({ true, i, names[i], preset->meta.category,
                              preset->meta.description, preset->meta.tags, false, -1,
                              resolvedPresetValues (store, preset->values) });
     }

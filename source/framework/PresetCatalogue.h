@@ -24,6 +24,7 @@ struct PresetCatalogueEntry
 };
 
 // Factory presets in factory order (hidden ones only while they are shown), then the
-// readable user preset files in file-name order, each listed under its file name.
+// readable user preset files in file-name order, each listed under the name it goes by
+// (its file name, userPresetNames).
 std::vector<PresetCatalogueEntry> buildPresetCatalogue (juce::AudioProcessorValueTreeState& store);
 } // namespace vandrel

@@ -9,6 +9,7 @@ namespace vandrel
 namespace
 {
 const juce::Identifier presetTag ("SOLVANEPRESET");
+const juce::String presetExtension (".solvane");
 
 // Longest name whose file name fits the file system's 255 bytes: name + ".solvane", and
 // while it is written, JUCE's temporary sibling (name + "_temp" + 8 hex digits + ".solvane").
@@ -157,5 +158,10 @@ std::optional<PresetData> readPresetFile (const juce::File& file)
 bool writePresetFile (const juce::File& file, const PresetData& preset)
 {
     return createPresetElement (preset)->writeTo (file);
+}
+
+juce::File presetFileWithExtension (const juce::File& file)
+{
+    return file.getFileExtension().equalsIgnoreCase (presetExtension) ? file : file.withFileExtension (presetExtension);
 }
 } // namespace vandrel

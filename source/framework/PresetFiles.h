@@ -39,4 +39,8 @@ std::optional<PresetData> readPresetFile (const juce::File& file);
 
 // Written through a temporary file that then replaces the target.
 bool writePresetFile (const juce::File& file, const PresetData& preset);
+
+// Where a preset chosen in a file dialog is written: the file itself when it ends in
+// ".solvane" (any letter case), else the file with its extension replaced by ".solvane".
+juce::File presetFileWithExtension (const juce::File& file);
 } // namespace vandrel

@@ -6,6 +6,8 @@
 #include "compat/FileIdentity.h"
 #include "compat/Trash.h"
 
+#include <map>
+
 namespace vandrel
 {
 namespace
@@ -34,6 +36,64 @@ void renameKeyInLists (const juce::String& oldKey, const juce::String& newKey)
     renameInPresetList (tarn::settings::keys::favourites, oldKey, newKey);
     renameInPresetList (tarn::settings::keys::recentPresets, oldKey, newKey);
 }
+
+// The name each preset file goes by, by path.
+std::map<juce::String, juce::String> presetNamesByPath()
+{
+    const auto files = listUserPresetFiles();
+    const auto names = userPresetNames (files);
+    std::map<juce::String, juce::String> byPath;
+
+    for (int i = 0; i < files.size(); ++i)
+        byPath[files[i].getFullPathName()] = names[i];
+
+    return byPath;
+}
+
+// When one of two twins goes or is renamed, the other takes the plain name; its favourite
+// and recent entries go with it.
+void followRenamedTwins (const std::map<juce::String, juce::String>& namesBefore)
+{
+    for (const auto& [path, name] : presetNamesByPath())
+    {
+        const auto before = namesBefore.find (path);
+
+        if (before != namesBefore.end() && before->second != name && before->second.isNotEmpty() && name.isNotEmpty())
+            renameKeyInLists (presetKey (true, before->second), presetKey (true, name));
+    }
+}
+
+struct RenamePlan
+{
+    RenameProblem problem = RenameProblem::none;
+    juce::String name;
+    juce::File from, to;
+};
+
+RenamePlan planRename (const juce::String& oldName, const juce::String& newName)
+{
+    RenamePlan plan;
+    plan.name = sanitisePresetName (newName);
+    plan.from = presetFileFor (oldName);
+
+    if (plan.name.isEmpty())
+        plan.problem = RenameProblem::nameEmpty;
+    else if (! plan.from.existsAsFile())
+        plan.problem = RenameProblem::presetMissing;
+    else if (plan.name != oldName)
+    {
+        plan.to = presetFileFor (plan.name);
+
+        // Only the very same file may already be there (a change of letter case on a
+        // case-insensitive volume); a different preset is never replaced.
+        if (plan.to == juce::File())
+            plan.problem = RenameProblem::nameEmpty;
+        else if (plan.to.exists() && ! tarn::compat::isSameFile (plan.to, plan.from))
+            plan.problem = RenameProblem::nameTaken;
+    }
+
+    return plan;
+}
 } // namespace
 
 juce::File presetsFolder()
@@ -56,14 +116,11 @@ juce::File presetFileFor (const juce::String& name)
 
     // Hand-placed files keep whatever name they have; they are found by listing, so a
     // name can only ever pick a file that is directly in the folder.
-    juce::File listed;
+    const auto files = listUserPresetFiles();
+    const auto index = userPresetNames (files).indexOf (name);
 
-    for (const auto& file : listUserPresetFiles())
-        if (file.getFileNameWithoutExtension() == name && (listed == juce::File() || file.getFileExtension() == extension))
-            listed = file;
-
-    if (listed != juce::File())
-        return listed;
+    if (index >= 0)
+        return files[index];
 
     if (sanitisePresetName (name) != name)
         return {};
@@ -87,12 +144,49 @@ juce::Array<juce::File> listUserPresetFiles()
         if (hasPresetExtension (file) && file.getFileName().length() > extension.length())
             files.add (file);
 
+    // Names equal but for letter case keep one order, whatever order the folder gives.
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
     {
-        return a.getFileName().compareNatural (b.getFileName()) < 0;
+        const auto order = a.getFileName().compareNatural (b.getFileName());
+        return order != 0 ? order < 0 : a.getFileName() < b.getFileName();
     });
 
     return files;
+}
+
+juce::StringArray userPresetNames (const juce::Array<juce::File>& files)
+{
+    // For each plain name, the file that keeps it.
+    std::map<juce::String, int> plainOwner;
+
+    for (int i = 0; i < files.size(); ++i)
+    {
+        const auto [owner, added] = plainOwner.emplace (files[i].getFileNameWithoutExtension(), i);
+
+        if (! added && files[i].getFileExtension() == extension)
+            owner->second = i;
+    }
+
+    juce::StringArray names;
+
+    for (int i = 0; i < files.size(); ++i)
+    {
+        const auto plain = files[i].getFileNameWithoutExtension();
+
+        if (plainOwner[plain] == i)
+            names.add (plain);
+        else
+            names.add (plainOwner.count (files[i].getFileName()) > 0 ? juce::String() : files[i].getFileName());
+    }
+
+    return names;
+}
+
+juce::String userPresetName (const juce::File& file)
+{
+    const auto files = listUserPresetFiles();
+    const auto index = files.indexOf (file);
+    return index >= 0 ? userPresetNames (files)[index] : juce::String();
 }
 
 SaveOutcome saveUserPreset (const PresetData& preset, bool overwrite)
@@ -122,44 +216,40 @@ SaveOutcome saveUserPreset (const PresetData& preset, bool overwrite)
     return { saved, name };
 }
 
+RenameProblem renameProblem (const juce::String& oldName, const juce::String& newName)
+{
+    return planRename (oldName, newName).problem;
+}
+
 juce::String renameUserPreset (const juce::String& oldName, const juce::String& newName)
 {
-    const auto name = sanitisePresetName (newName);
-    const auto oldFile = presetFileFor (oldName);
+    const auto plan = planRename (oldName, newName);
 
-    if (name.isEmpty() || ! oldFile.existsAsFile())
+    if (plan.problem != RenameProblem::none)
         return {};
 
     // Already so named: nothing to do, and its list entries stay.
-    if (name == oldName)
-        return name;
+    if (plan.name == oldName)
+        return plan.name;
 
-    const auto target = presetFileFor (name);
-
-    if (target == juce::File())
-        return {};
-
-    // Only the very same file may already be there (a change of letter case on a
-    // case-insensitive volume); a different preset is never replaced.
-    if (target.exists() && ! tarn::compat::isSameFile (target, oldFile))
-        return {};
-
-    auto preset = readPresetFile (oldFile);
+    auto preset = readPresetFile (plan.from);
 
     if (! preset.has_value())
         return {};
 
-    preset->name = name;
+    preset->name = plan.name;
+    const auto namesBefore = presetNamesByPath();
 
-    if (! writePresetFile (oldFile, *preset))
+    if (! writePresetFile (plan.from, *preset))
         return {};
 
-    if (target.getFullPathName() != oldFile.getFullPathName()
-        && ! tarn::compat::renameWithoutReplacing (oldFile, target))
+    if (plan.to.getFullPathName() != plan.from.getFullPathName()
+        && ! tarn::compat::renameWithoutReplacing (plan.from, plan.to))
         return {};
 
-    renameKeyInLists (presetKey (true, oldName), presetKey (true, name));
-    return name;
+    renameKeyInLists (presetKey (true, oldName), presetKey (true, plan.name));
+    followRenamedTwins (namesBefore);
+    return plan.name;
 }
 
 bool deleteUserPreset (const juce::String& name)
@@ -170,11 +260,13 @@ bool deleteUserPreset (const juce::String& name)
         return false;
 
     const auto useTrash = ! folderOverride().enabled;
+    const auto namesBefore = presetNamesByPath();
 
     if (! (useTrash && tarn::compat::moveToTrash (file)) && ! file.deleteFile())
         return false;
 
     renameKeyInLists (presetKey (true, name), {});
+    followRenamedTwins (namesBefore);
     return true;
 }
 

@@ -118,10 +118,11 @@ protected:
     }
 
     // The library-side members as the plug-in fills them, except that reveal only records
-    // what it was asked to show: no test starts the desktop's file manager.
+    // what it was asked to show (no test starts the desktop's file manager) and the messages
+    // meant for the editor's message box are recorded.
     tarn::PresetBrowser::Callbacks libraryCallbacks()
     {
-        auto c = vandrel::ui::presetCallbacks (processor);
+        auto c = vandrel::ui::presetCallbacks (processor, [this] (const juce::String& text) { told.add (text); });
         c.reveal = [this] (const Item& item) { revealed.add (item.name); };
         return c;
     }
@@ -199,7 +200,7 @@ protected:
     SolvaneProcessor processor;
     std::unique_ptr<tarn::PresetBrowser> browser;
     bool keepOpen = false;
-    juce::StringArray loaded, edited, revealed;
+    juce::StringArray loaded, edited, revealed, told;
     int saveAsCalls = 0;
     int closeCalls = 0;
 };

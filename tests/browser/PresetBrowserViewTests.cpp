@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "DesktopWindow.h"
+#include "UndeletableFile.h"
 
 using namespace solvane::test;
 
@@ -314,15 +315,30 @@ TEST_F (BrowserWindow, RenameThroughTheDialogFollowsTheSelection)
     clickButton (alert(), "Cancel");
     EXPECT_TRUE (vandrel::presetFileFor ("Zebra").existsAsFile());
 
-    // The same name, or a taken one, changes nothing; the selection stays.
-    for (const auto* name : { " Zebra ", "My Keys", "   " })
+    // The same name, a taken one or one no file can have changes nothing; the selection
+    // stays, and what stood in the way is said.
+    const struct
     {
+        const char* name;
+        const char* told;
+    } cases[] = { { " Zebra ", nullptr },
+                  { "   ", nullptr },
+                  { "My Keys", "The preset could not be renamed: a preset named \"My Keys\" exists." },
+                  { "?*:", "Please give the preset a name a file can have." } };
+
+    for (const auto& c : cases)
+    {
+        told.clear();
         Access::renameWithDialog (b, row ("U:Zebra"));
-        alert().getTextEditor ("name")->setText (name);
+        alert().getTextEditor ("name")->setText (c.name);
         clickButton (alert(), "Rename");
-        EXPECT_EQ (Access::selectedKey (b), "U:Zebra") << name;
-        EXPECT_TRUE (vandrel::presetFileFor ("Zebra").existsAsFile()) << name;
+        EXPECT_EQ (told, c.told == nullptr ? juce::StringArray() : juce::StringArray (c.told)) << c.name;
+        EXPECT_EQ (Access::selectedKey (b), "U:Zebra") << c.name;
+        EXPECT_TRUE (vandrel::presetFileFor ("Zebra").existsAsFile()) << c.name;
+        EXPECT_TRUE (vandrel::presetFileFor ("My Keys").existsAsFile()) << c.name;
     }
+
+    told.clear();
 
     Access::renameWithDialog (b, row ("U:Zebra"));
     alert().getTextEditor ("name")->setText ("  Okapi ");
@@ -333,6 +349,94 @@ TEST_F (BrowserWindow, RenameThroughTheDialogFollowsTheSelection)
     EXPECT_EQ (Access::selectedKey (b), "U:Okapi") << "the highlight follows the renamed preset";
     ASSERT_NE (Access::selectedItem (b), nullptr);
     EXPECT_TRUE (Access::key (b, "DELETE").isEnabled());
+    EXPECT_TRUE (told.isEmpty());
+}
+
+// A preset file that cannot be moved, rewritten or deleted (a read-only folder): the rename
+// or delete says so, and the file, the row, the selection and the lists stay as they were.
+TEST_F (BrowserWindow, AFailedRenameOrDeleteIsSaidAndChangesNothing)
+{
+    makeCurrent ("U:Zebra");
+    vandrel::setFavourites ({ "U:Zebra" });
+    auto& b = show();
+    const auto file = vandrel::presetFileFor ("Zebra");
+    const auto contents = file.loadFileAsString();
+
+    {
+        UndeletableFile keep (file);
+
+        if (! keep.holds())
+            GTEST_SKIP() << "no file can be kept from being deleted here";
+
+        Access::renameWithDialog (b, row ("U:Zebra"));
+        alert().getTextEditor ("name")->setText ("Okapi");
+        clickButton (alert(), "Rename");
+        EXPECT_EQ (told, juce::StringArray ({ "The preset file could not be renamed." }));
+
+        Access::key (b, "DELETE").triggerClick();
+        runMessages (20);
+        clickButton (alert(), "Delete");
+        EXPECT_EQ (told, juce::StringArray ({ "The preset file could not be renamed.",
+                                              "The preset file could not be deleted." }));
+    }
+
+    EXPECT_EQ (topAlert(), nullptr) << "the browser shows no message of its own";
+    EXPECT_EQ (file.loadFileAsString(), contents);
+    EXPECT_FALSE (vandrel::presetFileFor ("Okapi").exists());
+    EXPECT_FALSE (trashFolder().getChildFile ("files/Zebra.solvane").exists());
+    EXPECT_EQ (Access::selectedKey (b), "U:Zebra");
+    EXPECT_NE (Access::selectedItem (b), nullptr);
+    EXPECT_EQ (Access::sectionCount (b, "User"), 3);
+    EXPECT_EQ (vandrel::favouritePresetList(), juce::StringArray ({ "U:Zebra" }));
+    EXPECT_EQ (processor.platform.currentIdentity().bank, 1);
+
+    // Gone before the delete was confirmed: that is what is said.
+    Access::removeWithDialog (b, row ("U:My Keys"));
+    vandrel::presetFileFor ("My Keys").deleteFile();
+    clickButton (alert(), "Delete");
+    EXPECT_EQ (told[2], "The preset file could not be found.");
+}
+
+// Two files that differ only in the case of the extension (made by hand): each is a row of
+// its own, and its star, its highlight, its load, its rename and its delete are its own.
+TEST_F (BrowserWindow, CaseTwinFilesAreRowsOfTheirOwn)
+{
+    const auto plain = vandrel::presetFileFor ("Zebra");
+    const auto twin = plain.withFileExtension (".SOLVANE");
+    const auto placeTwin = [&twin] { return twin.replaceWithText ("<SOLVANEPRESET gain=\"8.0\"/>"); };
+    ASSERT_TRUE (placeTwin());
+    const auto plainText = plain.loadFileAsString();
+    keepOpen = true;
+    auto& b = show();
+
+    Access::chooseSection (b, "User");
+    EXPECT_EQ (Access::visibleNames (b), juce::StringArray ({ "Dark Vocal", "My Keys", "Zebra.SOLVANE", "Zebra" }));
+
+    clickAt (starPoint (2));
+    EXPECT_EQ (vandrel::favouritePresetList(), juce::StringArray ({ "U:Zebra.SOLVANE" }));
+    EXPECT_FALSE (Access::favourites (b).contains ("U:Zebra"));
+
+    clickAt (rowPoint (3));
+    clickAt (rowPoint (2));
+    EXPECT_EQ (loaded, juce::StringArray ({ "U:Zebra", "U:Zebra.SOLVANE" }));
+    ASSERT_NE (Access::selectedItem (b), nullptr);
+    EXPECT_EQ (Access::selectedItem (b)->name, "Zebra.SOLVANE");
+
+    Access::removeWithDialog (b, row ("U:Zebra.SOLVANE"));
+    clickButton (alert(), "Delete");
+    EXPECT_FALSE (twin.exists());
+    EXPECT_TRUE (trashFolder().getChildFile ("files/Zebra.SOLVANE").existsAsFile());
+    EXPECT_EQ (plain.loadFileAsString(), plainText);
+    EXPECT_TRUE (vandrel::favouritePresetList().isEmpty());
+
+    ASSERT_TRUE (placeTwin());
+    Access::renameWithDialog (b, row ("U:Zebra.SOLVANE"));
+    alert().getTextEditor ("name")->setText ("Okapi");
+    clickButton (alert(), "Rename");
+    EXPECT_FALSE (twin.exists());
+    EXPECT_DOUBLE_EQ ((double) vandrel::readPresetFile (vandrel::presetFileFor ("Okapi"))->values["gain"], 8.0);
+    EXPECT_EQ (plain.loadFileAsString(), plainText);
+    EXPECT_TRUE (told.isEmpty());
 }
 
 TEST_F (BrowserWindow, DeleteThroughTheDialogMovesThePresetToTheTrash)

@@ -45,7 +45,7 @@ TEST (PresetCallbacks, ChipColoursByVoice)
 
 TEST_F (BrowserFixture, CallbacksFillTheLibrarySideOnly)
 {
-    const auto c = vandrel::ui::presetCallbacks (processor);
+    const auto c = vandrel::ui::presetCallbacks (processor, {});
     EXPECT_EQ (c.categories, vandrel::factoryCategories());
     EXPECT_TRUE (c.hasQuickStart);
     EXPECT_EQ (c.chipTitle, "STAGE");
@@ -63,7 +63,7 @@ TEST_F (BrowserFixture, CallbacksFillTheLibrarySideOnly)
 
 TEST_F (BrowserFixture, CurrentKeyNamesTheLoadedPreset)
 {
-    const auto c = vandrel::ui::presetCallbacks (processor);
+    const auto c = vandrel::ui::presetCallbacks (processor, {});
     auto& platform = processor.platform;
 
     const struct
@@ -82,7 +82,7 @@ TEST_F (BrowserFixture, CurrentKeyNamesTheLoadedPreset)
 
 TEST_F (BrowserFixture, RemovingTheCurrentPresetKeepsItsSoundAsAFilePreset)
 {
-    const auto c = vandrel::ui::presetCallbacks (processor);
+    const auto c = libraryCallbacks();
     auto& platform = processor.platform;
     Announcements announced;
     platform.identityBroadcaster.addChangeListener (&announced);
@@ -109,32 +109,43 @@ TEST_F (BrowserFixture, RemovingTheCurrentPresetKeepsItsSoundAsAFilePreset)
     EXPECT_EQ (platform.currentIdentity().bank, 2);
     EXPECT_EQ (announced.count, 2);
 
-    // A preset that is not there: false, and nothing is announced.
+    // A preset that is not there: false, nothing is announced, and that is what is said.
     Item missing;
     missing.user = true;
     missing.name = "Never Saved";
+    EXPECT_TRUE (told.isEmpty());
     EXPECT_FALSE (c.remove (missing));
     runMessages();
     EXPECT_EQ (announced.count, 2);
+    EXPECT_EQ (told, juce::StringArray ({ "The preset file could not be found." }));
 
     platform.identityBroadcaster.removeChangeListener (&announced);
 }
 
 TEST_F (BrowserFixture, RenameGivesTheStoredNameOrNothing)
 {
-    const auto c = vandrel::ui::presetCallbacks (processor);
+    const auto c = libraryCallbacks();
     processor.platform.setIdentity ({ "Zebra", 1, 0 }, true);
 
     EXPECT_EQ (c.rename (row ("U:Zebra"), "Okapi?"), vandrel::sanitisePresetName ("Okapi?"));
     EXPECT_EQ (processor.platform.currentIdentity().name, vandrel::sanitisePresetName ("Okapi?"));
-    EXPECT_EQ (c.rename (row ("U:My Keys"), "Dark Vocal"), "") << "an existing preset is never replaced";
+    EXPECT_TRUE (told.isEmpty());
+
+    // A failure says what stood in the way.
+    EXPECT_EQ (c.rename (row ("U:My Keys"), "Dark Vocal?"), "") << "an existing preset is never replaced";
     EXPECT_TRUE (vandrel::presetFileFor ("My Keys").existsAsFile());
+    EXPECT_EQ (told, juce::StringArray ({ "The preset could not be renamed: a preset named \"Dark Vocal\" exists." }));
+
+    const auto gone = row ("U:My Keys");
+    vandrel::presetFileFor ("My Keys").deleteFile();
+    EXPECT_EQ (c.rename (gone, "Other"), "");
+    EXPECT_EQ (told[1], "The preset file could not be found.");
 }
 
 // xdg-open cannot select a file: showing a preset opens the presets folder, as one argument.
 TEST_F (BrowserFixture, RevealOpensThePresetsFolder)
 {
     FakeOpener opener;
-    vandrel::ui::presetCallbacks (processor).reveal (row ("U:Dark Vocal"));
+    vandrel::ui::presetCallbacks (processor, {}).reveal (row ("U:Dark Vocal"));
     EXPECT_EQ (opener.waitForCall(), vandrel::presetsFolder().getFullPathName() + "\n");
 }

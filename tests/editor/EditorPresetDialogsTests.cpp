@@ -3,9 +3,12 @@
 // that arrive after the editor has gone.
 #include "OverlayFixture.h"
 
+#include "MouseEvents.h"
 #include "TestPresets.h"
 
+#include "browser/PresetBrowserItem.h"
 #include "framework/FactoryPresets.h"
+#include "framework/PresetCatalogue.h"
 #include "framework/PresetFiles.h"
 
 namespace
@@ -61,6 +64,26 @@ public:
     }
 
     vandrel::Platform& platform() { return processor.platform; }
+
+    // One of the browser's keys, found by its text.
+    static juce::Button* key (juce::Component& browser, const juce::String& text)
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+
+        return nullptr;
+    }
+
+    // The browser row of a user preset, as the browser is given it.
+    tarn::PresetBrowser::Item userRow (const juce::String& name)
+    {
+        for (const auto& item : tarn::toBrowserItems (vandrel::buildPresetCatalogue (processor.parameters)))
+            if (item.user && item.name == name)
+                return item;
+
+        throw std::runtime_error ("no user row " + name.toStdString());
+    }
 };
 
 TEST_F (PresetDialogs, TheNameBoxOpensAndClosesTheBrowser)
@@ -188,6 +211,70 @@ TEST_F (PresetDialogs, EditChangesTheStoredPresetsMetadataOnly)
     EXPECT_EQ ((float) file->values["gain"], 3.0f);
 }
 
+// Two files that differ only in the case of the extension (made by hand) are two rows of
+// the browser, and a click on each loads the values of its own file.
+TEST_F (PresetDialogs, CaseTwinFilesEachLoadTheirOwnValuesFromTheBrowser)
+{
+    const auto twin = vandrel::presetFileFor ("Dark Vocal").withFileExtension (".SOLVANE");
+    ASSERT_TRUE (twin.replaceWithText ("<SOLVANEPRESET gain=\"8.0\"/>"));
+
+    const struct
+    {
+        int row;
+        const char* name;
+        float gain;
+    } rows[] = { { 0, "Dark Vocal.SOLVANE", 8.0f }, { 1, "Dark Vocal", 3.0f }, { 0, "Dark Vocal.SOLVANE", 8.0f } };
+
+    for (const auto& row : rows)
+    {
+        editor->getTopBar().onNameClick();
+        auto* browser = editor->getPresetBrowser();
+        ASSERT_NE (browser, nullptr);
+        ASSERT_NE (key (*browser, "FACTORY"), nullptr);
+        key (*browser, "FACTORY")->triggerClick();
+        settle();
+
+        // The user rows alone are left, in file-name order.
+        browser->mouseDown (solvane::test::mouseEventAt (*browser, { 400, 159 + 40 * row.row }));
+        settle();
+        EXPECT_EQ (editor->getPresetBrowser(), nullptr) << "a click loads and closes";
+        EXPECT_EQ (platform().currentIdentity().name, row.name);
+        EXPECT_EQ (platform().currentIdentity().bank, 1);
+        EXPECT_EQ (parameter ("gain").convertFrom0to1 (parameter ("gain").getValue()), row.gain) << row.name;
+    }
+}
+
+// A rename in the browser that fails is said in the editor's message box.
+TEST_F (PresetDialogs, AFailedRenameInTheBrowserIsSaid)
+{
+    solvane::test::saveTestUserPreset ("Bright Take", "User", {}, {});
+    editor->showPresetBrowser (true);
+    auto* browser = editor->getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    const auto menu = browser->rowMenu (userRow ("Dark Vocal"));
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "Rename...")
+            it.getItem().action();
+
+    settle();
+    auto* rename = topAlert();
+    ASSERT_NE (rename, nullptr);
+    EXPECT_EQ (rename->getName(), "Rename preset");
+    rename->getTextEditor ("name")->setText ("Bright Take");
+    solvane::test::clickButton (*rename, "Rename");
+    settle();
+
+    ASSERT_NE (topAlert(), nullptr);
+    EXPECT_EQ (topAlert()->getName(), "SOLVANE");
+    EXPECT_EQ (alertMessage(), "The preset could not be renamed: a preset named \"Bright Take\" exists.");
+    EXPECT_EQ (solvane::test::buttonTexts (*topAlert()), juce::StringArray ({ "OK" }));
+    EXPECT_EQ ((float) stored ("Dark Vocal")->values["gain"], 3.0f);
+    EXPECT_EQ (stored ("Bright Take")->meta.category, "User");
+    EXPECT_EQ (editor->getPresetBrowser(), browser) << "the browser stays open";
+}
+
 // A question answered, a card closed or a plate saved after the editor has gone changes
 // nothing.
 TEST_F (PresetDialogs, AnswersAfterTheEditorHasGoneDoNothing)
@@ -308,6 +395,36 @@ TEST_F (PresetFileDialogs, SaveProposesTheCurrentNameInThePresetsFolder)
     answer (shared, "Save");
     ASSERT_TRUE (vandrel::readPresetFile (shared).has_value());
     EXPECT_EQ (platform().currentName(), "Vocal Glow");
+}
+
+// A name typed without the extension whose ".solvane" file exists: the file dialog asked
+// about no such file, so the question Save as asks comes here; CANCEL keeps the file.
+TEST_F (PresetFileDialogs, ANameThatLeadsToAnExistingFileAsksBeforeReplacing)
+{
+    const auto existing = vandrel::presetFileFor ("Dark Vocal");
+    const auto before = existing.loadFileAsString();
+    platform().loadProgram (vandrel::factoryPresetIndex ("Vocal Glow"), false);
+
+    for (const juce::String reply : { "CANCEL", "REPLACE" })
+    {
+        editor->savePresetFile();
+        settle();
+        answer (existing.withFileExtension ({}), "Save");
+
+        auto* question = topAlert();
+        ASSERT_NE (question, nullptr) << reply;
+        EXPECT_EQ (question->getName(), "Save preset");
+        EXPECT_EQ (alertMessage(), "A preset named \"Dark Vocal\" exists. Replace it?");
+        EXPECT_EQ (solvane::test::buttonTexts (*question), juce::StringArray ({ "REPLACE", "CANCEL" }));
+        solvane::test::clickButton (*question, reply);
+        EXPECT_EQ (topAlert(), nullptr) << reply << ": nothing more to say";
+        EXPECT_FALSE (existing.withFileExtension ({}).exists());
+    }
+
+    EXPECT_NE (existing.loadFileAsString(), before);
+    EXPECT_EQ ((float) vandrel::readPresetFile (existing)->values["gain"], 6.0f) << "Vocal Glow's gain";
+    EXPECT_EQ (platform().currentIdentity().name, "Dark Vocal");
+    EXPECT_EQ (platform().currentIdentity().bank, 1);
 }
 
 TEST_F (PresetFileDialogs, LoadReadsAPresetFileAndRefusesAnythingElse)

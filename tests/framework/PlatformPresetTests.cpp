@@ -243,6 +243,39 @@ TEST_F (Presets, SavingToAFileFixesTheExtensionButNeverReplacesAnotherFileSilent
     EXPECT_EQ (identity(), (Identity { "Stored", 1, 0 }));
 }
 
+// Twin files that differ only in the case of the extension: loading, stepping and saving
+// each reach its own file, under the name it goes by.
+TEST_F (Presets, CaseTwinsLoadStepAndSaveTheirOwnFiles)
+{
+    const auto lower = writeUserPreset ("Twin", 2.0);
+    const auto upper = lower.withFileExtension (".SOLVANE");
+    ASSERT_TRUE (upper.replaceWithText ("<SOLVANEPRESET gain=\"8.0\"/>"));
+    const auto lowerText = lower.loadFileAsString();
+
+    // Chosen in the file dialog as a user would.
+    ASSERT_TRUE (platform().loadFromFile (upper));
+    EXPECT_EQ (identity(), (Identity { "Twin.SOLVANE", 1, 0 }));
+    EXPECT_EQ (plain ("gain"), 8.0f);
+
+    setPlain ("gain", 7.0f);
+    EXPECT_EQ (platform().saveCurrentUserPreset(), 0);
+    EXPECT_DOUBLE_EQ ((double) vandrel::readPresetFile (upper)->values["gain"], 7.0);
+    EXPECT_EQ (lower.loadFileAsString(), lowerText);
+
+    platform().step (1);
+    EXPECT_EQ (identity(), (Identity { "Twin", 1, 0 }));
+    EXPECT_EQ (plain ("gain"), 2.0f);
+    platform().step (-1);
+    EXPECT_EQ (identity(), (Identity { "Twin.SOLVANE", 1, 0 }));
+    EXPECT_EQ (plain ("gain"), 7.0f);
+
+    platform().loadInit();
+    ASSERT_TRUE (platform().saveToFile (upper));
+    EXPECT_EQ (identity(), (Identity { "Twin.SOLVANE", 1, 0 }));
+    EXPECT_EQ (lower.loadFileAsString(), lowerText);
+    EXPECT_EQ (vandrel::recentPresetList(), juce::StringArray ({ "U:Twin.SOLVANE", "U:Twin" }));
+}
+
 TEST_F (Presets, RenamingMovesTheIdentityAndTheSlotsAlong)
 {
     writeUserPreset ("Warm", 8.0);

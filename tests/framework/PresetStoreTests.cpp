@@ -139,11 +139,17 @@ TEST_F (PresetStore, RenameCases)
     EXPECT_EQ (upper.loadFileAsString(), upperBefore);
     EXPECT_DOUBLE_EQ ((double) readPresetFile (lower)->values["gain"], 2.0);
 
-    // Onto another existing preset, from a missing preset, to an empty name.
+    // Onto another existing preset, from a missing preset, to an empty name; each is told
+    // apart for the message the user sees.
     EXPECT_EQ (renameUserPreset ("vocal", "HotCold"), "");
     EXPECT_EQ (renameUserPreset ("Missing", "New"), "");
     EXPECT_EQ (renameUserPreset ("vocal", "LPT1"), "");
     EXPECT_TRUE (lower.existsAsFile());
+    EXPECT_EQ (renameProblem ("vocal", "HotCold"), RenameProblem::nameTaken);
+    EXPECT_EQ (renameProblem ("Missing", "New"), RenameProblem::presetMissing);
+    EXPECT_EQ (renameProblem ("vocal", "LPT1"), RenameProblem::nameEmpty);
+    EXPECT_EQ (renameProblem ("vocal", "Free"), RenameProblem::none);
+    EXPECT_EQ (renameProblem ("vocal", "vocal"), RenameProblem::none);
 }
 
 TEST_F (PresetStore, DeleteGoesToTheTrashAndLeavesFactoryKeys)
@@ -197,6 +203,68 @@ TEST_F (PresetStore, UpperCaseExtensionIsStillAPreset)
     EXPECT_EQ (renameUserPreset ("Loud", "Louder"), "Louder");
     EXPECT_TRUE (deleteUserPreset ("Louder"));
     EXPECT_TRUE (listUserPresetFiles().isEmpty());
+}
+
+// Two files that differ only in the letter case of the extension (made by hand) are two
+// presets, each with a name, a key and a file of its own: ".solvane" keeps the plain name
+// that stored keys already use, the other goes by its whole file name.
+TEST_F (PresetStore, CaseTwinsEachGoByANameOfTheirOwn)
+{
+    presetsFolder().createDirectory();
+    const auto place = [] (const char* fileName, const char* gain)
+    {
+        const auto file = presetsFolder().getChildFile (fileName);
+        file.replaceWithText ("<SOLVANEPRESET gain=\"" + juce::String (gain) + "\"/>", false, false, "\n");
+        return file;
+    };
+    const auto lower = place ("Twin.solvane", "2.0");
+    const auto upper = place ("Twin.SOLVANE", "8.0");
+    const auto solo = place ("Solo.SOLVANE", "5.0");
+
+    const auto files = listUserPresetFiles();
+    EXPECT_EQ (files, juce::Array<juce::File> ({ solo, upper, lower }));
+    EXPECT_EQ (userPresetNames (files), juce::StringArray ({ "Solo", "Twin.SOLVANE", "Twin" }));
+    EXPECT_EQ (presetFileFor ("Twin"), lower);
+    EXPECT_EQ (presetFileFor ("Twin.SOLVANE"), upper);
+    EXPECT_EQ (presetFileFor ("Solo"), solo) << "a lone capital extension keeps the plain name";
+    EXPECT_EQ (userPresetName (upper), "Twin.SOLVANE");
+    EXPECT_EQ (userPresetName (tarn::settings::settingsFolder().getChildFile ("x.solvane")), "");
+
+    // Each name acts on its own file.
+    const auto lowerText = lower.loadFileAsString();
+    EXPECT_TRUE (updatePresetMeta ("Twin.SOLVANE", { "Drums", {}, {} }));
+    EXPECT_EQ (readPresetFile (upper)->meta.category, "Drums");
+    EXPECT_EQ (lower.loadFileAsString(), lowerText);
+
+    PresetData preset;
+    preset.name = "Twin.SOLVANE";
+    EXPECT_EQ (saveUserPreset (preset, false).result, nameExists);
+    EXPECT_EQ (renameProblem ("Twin.SOLVANE", "Twin"), RenameProblem::nameTaken);
+
+    // When one twin goes, the other takes the plain name and its list entries follow.
+    setFavourites ({ "U:Twin", "U:Twin.SOLVANE" });
+    pushRecentPreset (true, "Twin.SOLVANE");
+    EXPECT_EQ (renameUserPreset ("Twin", "Other"), "Other");
+    EXPECT_DOUBLE_EQ ((double) readPresetFile (presetFileFor ("Other"))->values["gain"], 2.0);
+    EXPECT_EQ (presetFileFor ("Twin"), upper);
+    EXPECT_EQ (favouritePresetList(), juce::StringArray ({ "U:Other", "U:Twin" }));
+    EXPECT_EQ (recentPresetList(), juce::StringArray ({ "U:Twin" }));
+
+    place ("Twin.solvane", "3.0");
+    setFavourites ({ "U:Twin", "U:Twin.SOLVANE" });
+    ASSERT_TRUE (deleteUserPreset ("Twin"));
+    EXPECT_TRUE (upper.existsAsFile());
+    EXPECT_EQ (favouritePresetList(), juce::StringArray ({ "U:Twin" }));
+    EXPECT_EQ (presetFileFor ("Twin"), upper);
+
+    // A whole file name that is already another file's plain name would make one name for
+    // two files: that twin is not offered.
+    place ("Twin.solvane", "3.0");
+    const auto longer = place ("Twin.SOLVANE.solvane", "4.0");
+    EXPECT_EQ (userPresetNames (listUserPresetFiles()),
+               juce::StringArray ({ "Other", "Solo", "", "Twin", "Twin.SOLVANE" }));
+    EXPECT_EQ (presetFileFor ("Twin.SOLVANE"), longer);
+    EXPECT_EQ (userPresetName (upper), "");
 }
 
 TEST_F (PresetStore, ListingOrderAndWhatCounts)
