@@ -28,6 +28,22 @@ float distance (const std::array<float, 3>& a, const std::array<float, 3>& b)
     return std::hypot (a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 }
 
+// Every pixel of an area alike in two pictures, give or take a step of rounding.
+bool sameArea (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+
+            if (std::abs (p.getRed() - q.getRed()) > 2 || std::abs (p.getGreen() - q.getGreen()) > 2
+                || std::abs (p.getBlue() - q.getBlue()) > 2)
+                return false;
+        }
+
+    return true;
+}
+
 // The window at 100 % and, resized by the host, at 200 %: the same picture twice the size,
 // top bar included. A host size off the window's ratio is adjusted to it.
 TEST_F (EditorWindow, BothDeliverablesShowTheWindowAt100And200Percent)
@@ -104,6 +120,32 @@ TEST_F (EditorWindow, UndoInTheTopBarTakesBackAKnobDrag)
                                      ownScreen);
         EXPECT_EQ (undone.exitCode, 0) << undone.output;
         EXPECT_TRUE (undone.output.contains ("gain: 20 dB\n")) << undone.output;
+    }
+}
+
+// Another window laid over the panel and taken away again, as a host's menu or another
+// plug-in's window is: the area it covered is drawn anew, and matches a picture never covered
+// (the area holds no moving part).
+TEST_F (EditorWindow, AnAreaUncoveredIsDrawnAgain)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    const juce::Rectangle<int> covered (20, 50, 560, 280);
+
+    for (const auto& plugin : editorDeliverables)
+    {
+        const auto before = scratch ("before.png"), after = scratch ("after.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", before.getFullPathName(), "--cover", "20,50,560,280",
+                                    "--snapshot", after.getFullPathName() },
+                                  ownScreen);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto a = meanColour (juce::ImageFileFormat::loadFrom (before), covered);
+        const auto b = meanColour (juce::ImageFileFormat::loadFrom (after), covered);
+        EXPECT_LT (distance (a, b), 2.0f) << juce::File (plugin).getFileName() << ": the cover's green is still there";
+        EXPECT_TRUE (sameArea (juce::ImageFileFormat::loadFrom (before), juce::ImageFileFormat::loadFrom (after), covered))
+            << juce::File (plugin).getFileName();
     }
 }
 

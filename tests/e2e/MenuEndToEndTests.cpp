@@ -152,28 +152,70 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
 }
 
 // The menu key, then "About SOLVANE" (the menu's last row): the about card opens over the
-// panel, its orange CHECK FOR UPDATES key where the panel's dark face was.
-TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCard)
+// panel, its orange CHECK FOR UPDATES key where the panel's dark face was. Escape then closes
+// it: the card takes the keyboard once the menu has gone, also in a host window that keeps
+// the keyboard focus for itself (where keys reach the plug-in while the pointer is over it).
+TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCardAndEscapeClosesIt)
 {
     if (! canStartOwnDisplay())
         GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     const juce::Rectangle<int> checkKey { 430, 190, 110, 20 };
 
-    for (const auto& plugin : editorDeliverables)
+    for (const auto hostKeepsFocus : { false, true })
     {
-        const auto panel = shot (plugin, "editor.png"), about = shot (plugin, "about.png");
-        const auto run = runHost ({ "gui", plugin, "--screenshot", panel.getFullPathName(), "--run", click (973, 20), "--run",
-                                    xdotool (restAt (1000, 612) + " sleep 0.8"), "--screen-snapshot",
-                                    shot (plugin, "about-in-menu.png").getFullPathName(), "--run", click (1000, 612), "--snapshot",
-                                    about.getFullPathName() },
-                                  menuScreen);
-        ASSERT_EQ (run.exitCode, 0) << run.output;
+        for (const auto& plugin : editorDeliverables)
+        {
+            const auto panel = shot (plugin, "editor.png"), about = shot (plugin, "about.png"), closed = shot (plugin, "closed.png");
+            juce::StringArray arguments { "gui", plugin, "--screenshot", panel.getFullPathName(), "--run", click (973, 20), "--run",
+                                          xdotool (restAt (1000, 612) + " sleep 0.8"), "--screen-snapshot",
+                                          shot (plugin, "about-in-menu.png").getFullPathName(), "--run", click (1000, 612), "--snapshot",
+                                          about.getFullPathName(), "--run", xdotool (at (500, 300) + " sleep 0.2 key Escape sleep 0.3"), "--snapshot",
+                                          closed.getFullPathName() };
 
-        const auto before = meanColour (juce::ImageFileFormat::loadFrom (panel), checkKey);
-        const auto key = meanColour (juce::ImageFileFormat::loadFrom (about), checkKey);
-        EXPECT_LT (before[0] - before[2], 40.0f) << juce::File (plugin).getFileName();
-        EXPECT_GT (key[0] - key[2], 120.0f) << juce::File (plugin).getFileName();
+            if (hostKeepsFocus)
+                arguments.add ("--host-keeps-focus");
+
+            const auto run = runHost (arguments, menuScreen);
+            const auto name = juce::File (plugin).getFileName() + (hostKeepsFocus ? " in a host that keeps the focus" : "");
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+
+            const auto before = meanColour (juce::ImageFileFormat::loadFrom (panel), checkKey);
+            const auto key = meanColour (juce::ImageFileFormat::loadFrom (about), checkKey);
+            const auto after = meanColour (juce::ImageFileFormat::loadFrom (closed), checkKey);
+            EXPECT_LT (before[0] - before[2], 40.0f) << name;
+            EXPECT_GT (key[0] - key[2], 120.0f) << name;
+            EXPECT_LT (after[0] - after[2], 40.0f) << name << ": Escape closed the card";
+        }
+    }
+}
+
+// Ctrl and a click on GAIN (centre 492, 203) opens the value box over it; "40" and Return
+// set 40 dB, whether or not the host lets the plug-in's window have the keyboard focus.
+TEST_F (MenuEndToEnd, AValueTypedIntoTheValueBoxSetsTheKnob)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    const auto ctrlClickGain = xdotool (restAt (492, 203) + " keydown ctrl mousedown 1 sleep 0.15 mouseup 1 keyup ctrl sleep 0.3");
+
+    for (const auto hostKeepsFocus : { false, true })
+    {
+        for (const auto& plugin : editorDeliverables)
+        {
+            juce::StringArray arguments { "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(),
+                                          "--run", ctrlClickGain, "--run", xdotool ("type --delay 60 40"),
+                                          "--snapshot", shot (plugin, "typed.png").getFullPathName(),
+                                          "--run", xdotool ("key Return sleep 0.2"), "--show", "gain" };
+
+            if (hostKeepsFocus)
+                arguments.add ("--host-keeps-focus");
+
+            const auto run = runHost (arguments, menuScreen);
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+            EXPECT_TRUE (run.output.contains ("gain: 40 dB\n"))
+                << juce::File (plugin).getFileName() << (hostKeepsFocus ? " in a host that keeps the focus" : "") << run.output;
+        }
     }
 }
 

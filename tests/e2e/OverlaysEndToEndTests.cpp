@@ -37,6 +37,9 @@ const juce::Rectangle<int> firstRow (296, 94, 540, 22), secondRow (296, 119, 540
 // preset loads through the click-free switch while audio runs and the browser closes. Then
 // SAVE AS from the browser, type a new name on the plate and Return: the file is in the
 // presets folder under the test's HOME and the browser lists it among the user presets.
+// Once in a host window that lets the plug-in's window have the keyboard focus, and once in
+// one that keeps it, as some hosts do: there the keys reach the window only because the
+// pointer is over it, and no component of the plug-in ever has JUCE's focus.
 TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
 {
     if (! canStartOwnDisplay())
@@ -45,27 +48,38 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
     const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
                              .getChildFile ("Tarn DSP/SOLVANE/Presets");
 
-    for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
+    const struct
+    {
+        juce::String plugin;
+        bool hostKeepsFocus;
+    } cases[] = { { SOLVANE_VST3_PATH, false }, { SOLVANE_CLAP_PATH, false }, { SOLVANE_VST3_PATH, true }, { SOLVANE_CLAP_PATH, true } };
+
+    for (const auto& [plugin, hostKeepsFocus] : cases)
     {
         presets.deleteRecursively();
-        const auto kind = juce::File (plugin).getFileExtension().substring (1);
+        const auto kind = juce::File (plugin).getFileExtension().substring (1) + (hostKeepsFocus ? "-kept" : "");
         const auto picture = [&] (const juce::String& what) { return scratch (kind + "-" + what + ".png"); };
         const auto start = picture ("start"), browser = picture ("browser"), loaded = picture ("loaded"),
                    plate = picture ("plate"), listed = picture ("listed"), after = picture ("after");
 
-        const auto run = runHost ({ "gui", plugin, "--screenshot", start.getFullPathName(),
-                                    "--run", clickName, "--wait-paint", drawnWhole, "--run", clickSearch + " type glow",
-                                    "--run", clickListHeading + " key Down", "--snapshot", browser.getFullPathName(),
-                                    "--run", "xdotool key Return", "--wait-paint", drawnWhole,
-                                    "--snapshot", loaded.getFullPathName(), "--run", clickName, "--wait-paint", drawnWhole,
-                                    "--run", clickSaveAs, "--wait-paint", drawnWhole, "--run", "xdotool type Okapi",
-                                    "--snapshot", plate.getFullPathName(), "--run", "xdotool key Return",
-                                    "--wait-paint", drawnWhole, "--run", clickUserSection, "--wait-paint", rowsDrawn, "--snapshot", listed.getFullPathName(),
-                                    "--run", clickCloseKey, "--wait-paint", drawnWhole, "--after", after.getFullPathName(),
-                                    "--show", "gain", "--show", "hpf" },
-                                  ownScreen);
-        const auto name = juce::File (plugin).getFileName();
+        juce::StringArray arguments { "gui", plugin, "--screenshot", start.getFullPathName(),
+                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickSearch + " type glow",
+                                      "--run", clickListHeading + " key Down", "--snapshot", browser.getFullPathName(),
+                                      "--run", "xdotool key Return", "--wait-paint", drawnWhole,
+                                      "--snapshot", loaded.getFullPathName(), "--run", clickName, "--wait-paint", drawnWhole,
+                                      "--run", clickSaveAs, "--wait-paint", drawnWhole, "--run", "xdotool type Okapi",
+                                      "--snapshot", plate.getFullPathName(), "--run", "xdotool key Return",
+                                      "--wait-paint", drawnWhole, "--run", clickUserSection, "--wait-paint", rowsDrawn, "--snapshot", listed.getFullPathName(),
+                                      "--run", clickCloseKey, "--wait-paint", drawnWhole, "--after", after.getFullPathName(),
+                                      "--show", "gain", "--show", "hpf" };
+
+        if (hostKeepsFocus)
+            arguments.add ("--host-keeps-focus");
+
+        const auto run = runHost (arguments, ownScreen);
+        const auto name = juce::File (plugin).getFileName() + (hostKeepsFocus ? " in a host that keeps the focus" : "");
         ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_FALSE (run.output.contains ("host took the keyboard focus back 0 times")) << "the host let go of the focus";
 
         // Vocal Glow's settings, and its copy under the new name.
         EXPECT_TRUE (run.output.contains ("gain: 30 dB\n")) << run.output;
@@ -116,6 +130,26 @@ TEST_F (Overlays, TheFirstOpeningShowsTheQuickStartAndATileLoadsItsPreset)
     const auto second = runHost ({ "gui", SOLVANE_VST3_PATH, "--screenshot", again.getFullPathName() }, ownScreen);
     ASSERT_EQ (second.exitCode, 0) << second.output;
     EXPECT_GT (brightness (load (again), vuMeter), 120.0f) << "no quick start the second time";
+}
+// The quick start of the first opening in a host window that keeps the keyboard focus for
+// itself: Escape, pressed with the pointer over the plug-in, closes it.
+TEST_F (Overlays, EscapeClosesTheFirstOpeningsQuickStartInAHostThatKeepsTheFocus)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    for (const auto& plugin : editorDeliverables)
+    {
+        writeTestSettings (false);
+        const auto first = scratch ("quick-start.png"), after = scratch ("after.png");
+        const auto run = runHost ({ "gui", plugin, "--host-keeps-focus", "--screenshot", first.getFullPathName(),
+                                    "--run", "xdotool mousemove --window {window} 500 340 sleep 0.2 key Escape",
+                                    "--wait-paint", drawnWhole, "--after", after.getFullPathName() },
+                                  ownScreen);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_LT (brightness (load (first), vuMeter), 60.0f) << juce::File (plugin).getFileName();
+        EXPECT_GT (brightness (load (after), vuMeter), 120.0f) << juce::File (plugin).getFileName() << ": the card is gone";
+    }
 }
 } // namespace
 } // namespace solvane::test

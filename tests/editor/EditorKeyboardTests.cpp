@@ -1,0 +1,131 @@
+// Keys in a host that keeps the keyboard focus on a window of its own: they reach the
+// plug-in's window while the pointer is over it, but no component of ours has JUCE's focus,
+// so JUCE hands them to the window's outermost component (in a VST3 host, the wrapper around
+// the editor). The editor passes them on to what the user is working in.
+#include "OverlayFixture.h"
+
+#include "DesktopWindow.h"
+
+namespace
+{
+using solvane::test::DesktopWindow;
+using solvane::test::OverlayFixture;
+
+class EditorKeyboard : public OverlayFixture
+{
+protected:
+    // The editor inside a component of the host's, as JUCE's plug-in wrappers hold it.
+    void openInWrapper()
+    {
+        openEditor (1.0f);
+        wrapper.setSize (editor->getWidth(), editor->getHeight());
+        wrapper.addAndMakeVisible (*editor);
+        window = std::make_unique<DesktopWindow> (wrapper);
+        settle();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        wrapper.removeAllChildren();
+        OverlayFixture::TearDown();
+    }
+
+    // A key as it arrives while the host holds the focus: nothing of ours has JUCE's focus.
+    bool keyWithoutFocus (const juce::KeyPress& key)
+    {
+        juce::Component::unfocusAllComponents();
+        const auto used = window->peer().handleKeyPress (key);
+        settle();
+        return used;
+    }
+
+    void typeWithoutFocus (const juce::String& text)
+    {
+        for (const auto character : text)
+            keyWithoutFocus (juce::KeyPress (juce::CharacterFunctions::toLowerCase (character), {}, character));
+    }
+
+    juce::Component wrapper;
+    std::unique_ptr<DesktopWindow> window;
+};
+
+TEST_F (EditorKeyboard, KeysWithNoFocusGoToTheOpenCardFieldOrBox)
+{
+    openInWrapper();
+    auto& gain = parameter ("gain");
+
+    // Escape closes each card.
+    for (const juce::String card : { "about", "quick start", "browser" })
+    {
+        if (card == "about")
+            editor->showAbout();
+        else if (card == "quick start")
+            editor->showQuickStart (true);
+        else
+            editor->showPresetBrowser (true);
+
+        settle();
+        ASSERT_NE (editor->getOverlay(), nullptr) << card;
+        EXPECT_TRUE (keyWithoutFocus (juce::KeyPress (juce::KeyPress::escapeKey))) << card;
+        settle();
+        EXPECT_EQ (editor->getOverlay(), nullptr) << card;
+    }
+
+    // Text goes to the browser's search field once it has been clicked.
+    editor->showPresetBrowser (true);
+    settle();
+    auto* browser = editor->getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    auto* search = browser->findChildWithID ("search");
+
+    if (search == nullptr)
+        for (auto* child : browser->getChildren())
+            if (dynamic_cast<juce::TextEditor*> (child) != nullptr)
+                search = child;
+
+    ASSERT_NE (search, nullptr);
+    window->click (wrapper.getLocalPoint (search, search->getLocalBounds().getCentre()).toFloat());
+    typeWithoutFocus ("glow");
+    EXPECT_EQ (dynamic_cast<juce::TextEditor*> (search)->getText(), "glow");
+    keyWithoutFocus (juce::KeyPress (juce::KeyPress::escapeKey));
+    settle();
+    EXPECT_EQ (editor->getOverlay(), nullptr);
+
+    // The value box takes a typed value, and stays open while the window has no focus.
+    editor->getPanel().showValueEditor ("gain");
+    settle();
+    ASSERT_NE (editor->getPanel().getValueEditor(), nullptr);
+    typeWithoutFocus ("40");
+    ASSERT_NE (editor->getPanel().getValueEditor(), nullptr) << "still open";
+    keyWithoutFocus (juce::KeyPress (juce::KeyPress::returnKey));
+    settle();
+    EXPECT_EQ (gain.getCurrentValueAsText(), "40 dB");
+    EXPECT_EQ (editor->getPanel().getValueEditor(), nullptr);
+
+    // With nothing open, the shortcuts: Ctrl+Z takes the value back.
+    EXPECT_TRUE (keyWithoutFocus (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_NE (gain.getCurrentValueAsText(), "40 dB");
+
+    // A key nobody wants stays unused, for the host.
+    EXPECT_FALSE (keyWithoutFocus (juce::KeyPress ('q', {}, 'q')));
+}
+
+// A card opened while something else held the window's focus (a popup menu) takes the
+// keyboard when the window has it again.
+TEST_F (EditorKeyboard, ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack)
+{
+    openInWrapper();
+    juce::Component::unfocusAllComponents();
+    editor->showAbout();
+    settle();
+    ASSERT_NE (editor->getAboutCard(), nullptr);
+
+    juce::Component::unfocusAllComponents();
+    editor->grabKeyboardFocus();
+    settle();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE (focused, nullptr);
+    EXPECT_TRUE (editor->getOverlay() == focused || editor->getOverlay()->isParentOf (focused));
+}
+} // namespace
