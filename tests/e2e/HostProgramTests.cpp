@@ -81,6 +81,75 @@ TEST_F (HostProgram, RendersThroughBothDeliverablesAndReportsLevels)
     }
 }
 
+// A 1 kHz sine at -18 dBFS on the first channel of a 32-bit WAV file, the others silent.
+void writeSineOnFirstChannel (const juce::File& file, int channels)
+{
+    juce::AudioBuffer<float> audio (channels, 24000);
+    audio.clear();
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (0, i, 0.125893f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * i / 48000.0));
+
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream());
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        juce::WavAudioFormat().createWriterFor (stream.get(), 48000.0, (unsigned) channels, 32, {}, 0));
+    ASSERT_NE (writer, nullptr);
+    stream.release();
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()));
+}
+
+// Peak of each channel of a WAV file in dBFS, after its first tenth of a second.
+std::vector<float> channelPeaks (const juce::File& file)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    std::vector<float> peaks;
+
+    if (reader == nullptr)
+        return peaks;
+
+    const auto skip = (int) reader->sampleRate / 10;
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        peaks.push_back (juce::Decibels::gainToDecibels (audio.getMagnitude (channel, skip, audio.getNumSamples() - skip), -200.0f));
+
+    return peaks;
+}
+
+// A mono source goes to each deliverable's mono input, as a DAW's mono track feeds it, and
+// comes out processed on both sides; a stereo source whose right side is silent comes out
+// on the left. Bypassed, the plug-in passes the -18 dBFS input as it is; processing at its
+// default settings keeps the level near it.
+TEST_F (HostProgram, RendersAMonoSourceOnBothSidesAndAOneSidedStereoSourceOnItsSide)
+{
+    const auto mono = scratch ("mono.wav");
+    const auto leftOnly = scratch ("left-only.wav");
+    writeSineOnFirstChannel (mono, 1);
+    writeSineOnFirstChannel (leftOnly, 2);
+
+    for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
+        for (const auto& source : { mono, leftOnly })
+            for (const juce::String bypass : { "Off", "On" })
+            {
+                SCOPED_TRACE ((plugin.endsWith (".clap") ? "CLAP " : "VST3 ") + source.getFileName() + ", bypass " + bypass);
+                const auto out = scratch ("out.wav");
+                const auto run = runHost ({ "render", plugin, source.getFullPathName(), out.getFullPathName(), "--set", "bypass=" + bypass });
+                ASSERT_EQ (run.exitCode, 0) << run.output;
+
+                const auto peaks = channelPeaks (out);
+                ASSERT_EQ (peaks.size(), 2u);
+                EXPECT_NEAR (peaks[0], -18.0f, bypass == "On" ? 0.1f : 1.5f);
+
+                if (source == mono)
+                    EXPECT_NEAR (peaks[1], peaks[0], 0.5f);
+                else
+                    EXPECT_LT (peaks[1], -60.0f);
+            }
+}
+
 // The panel in each deliverable's window (under the 40-pixel top bar), driven with real
 // pointer events through the X server: the gain knob dragged up 100 pixels, the HOT lamp
 // clicked, the ADVANCED drawer opened; the plug-in then reports the new values and the

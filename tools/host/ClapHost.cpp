@@ -364,11 +364,42 @@ ClapHost::~ClapHost()
         dlclose (library);
 }
 
-bool ClapHost::activate (double sampleRate, uint32_t maxFrames)
+bool ClapHost::usePorts (uint32_t inputChannels)
+{
+    const auto mainChannels = [this] (bool isInput)
+    {
+        const auto* ports = extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
+        clap_audio_port_info_t info {};
+        const auto found = ports != nullptr && ports->count (plugin, isInput) > 0 && ports->get (plugin, 0, isInput, &info);
+        return found ? info.channel_count : 0u;
+    };
+
+    if (mainChannels (true) == inputChannels && mainChannels (false) == 2)
+        return true;
+
+    const auto* configs = extension<clap_plugin_audio_ports_config_t> (CLAP_EXT_AUDIO_PORTS_CONFIG);
+
+    for (uint32_t index = 0; configs != nullptr && index < configs->count (plugin); ++index)
+    {
+        clap_audio_ports_config_t config {};
+
+        if (configs->get (plugin, index, &config) && config.has_main_input && config.main_input_channel_count == inputChannels
+            && config.has_main_output && config.main_output_channel_count == 2)
+            return configs->select (plugin, config.id);
+    }
+
+    return false;
+}
+
+bool ClapHost::activate (double sampleRate, uint32_t maxFrames, uint32_t inputChannels)
 {
     if (active)
         return true;
 
+    if (inputChannels > 0 && ! usePorts (inputChannels))
+        return false;
+
+    inputChannelCount = inputChannels;
     active = plugin->activate (plugin, sampleRate, 1, maxFrames);
 
     if (active)
@@ -423,7 +454,7 @@ bool ClapHost::process (juce::AudioBuffer<float>& buffer, const std::vector<std:
 
     clap_audio_buffer_t input {};
     input.data32 = const_cast<float**> (data);
-    input.channel_count = channels;
+    input.channel_count = inputChannelCount > 0 ? std::min (inputChannelCount, channels) : channels;
 
     clap_audio_buffer_t output {};
     output.data32 = const_cast<float**> (data);

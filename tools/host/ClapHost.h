@@ -42,12 +42,17 @@ public:
         return static_cast<const Extension*> (plugin->get_extension (plugin, id));
     }
 
-    bool activate (double sampleRate, uint32_t maxFrames);
+    // With `inputChannels` (1 for a mono source, 2 for stereo) the host first picks the
+    // plug-in's port configuration with that main input and a stereo output, as a DAW does
+    // for a mono or a stereo track; 0 keeps the ports as they are. False when there is no
+    // such configuration or the plug-in does not start.
+    bool activate (double sampleRate, uint32_t maxFrames, uint32_t inputChannels = 0);
     void deactivate();
     bool isActive() const noexcept { return active; }
 
-    // Processes in place; `events` are parameter values at sample offsets in the block,
-    // `midi` short MIDI messages for the plug-in's note port.
+    // Processes in place, the input read from the buffer's first channels; `events` are
+    // parameter values at sample offsets in the block, `midi` short MIDI messages for the
+    // plug-in's note port.
     bool process (juce::AudioBuffer<float>& buffer, const std::vector<std::pair<uint32_t, clap_event_param_value_t>>& events = {},
                   const juce::MidiBuffer& midi = {});
 
@@ -84,6 +89,7 @@ private:
     static void requestProcess (const clap_host_t*);
     static void requestCallback (const clap_host_t*);
     static ClapHost& self (const clap_host_t*);
+    bool usePorts (uint32_t inputChannels);
 
     void* library = nullptr;
     const clap_plugin_entry_t* entry = nullptr;
@@ -92,6 +98,7 @@ private:
     clap_host_t hostRecord {};
     bool active = false;
     bool processing = false;
+    uint32_t inputChannelCount = 0;
 
     std::thread::id mainThread = std::this_thread::get_id();
     std::atomic<bool> insideAudioCall { false };

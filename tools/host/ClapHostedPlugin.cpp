@@ -111,12 +111,12 @@ public:
         return true;
     }
 
-    bool prepare (double sampleRate, int blockSize) override
+    bool prepare (double sampleRate, int blockSize, int inputChannels) override
     {
         // Values set before activation go in through flush, as a host applies changes
         // while nothing processes; the first block then starts from them.
         flushPending();
-        return host->activate (sampleRate, (uint32_t) blockSize);
+        return host->activate (sampleRate, (uint32_t) blockSize, (uint32_t) inputChannels);
     }
 
     int latency() override

@@ -29,9 +29,9 @@ struct Levels
     juce::int64 samples = 0;
     bool finite = true;
 
-    void add (const juce::AudioBuffer<float>& buffer, int numSamples)
+    void add (const juce::AudioBuffer<float>& buffer, int numSamples, int numChannels = 2)
     {
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int channel = 0; channel < std::min (numChannels, buffer.getNumChannels()); ++channel)
         {
             const auto* data = buffer.getReadPointer (channel);
 
@@ -199,12 +199,13 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     if (reader->lengthInSamples > (juce::int64) rate * 3600)
         fail ("input longer than an hour: " + args[0]);
 
+    // A mono file goes to the plug-in's mono input, as a DAW's mono track's signal does;
+    // the output is stereo either way.
     const auto length = (int) reader->lengthInSamples;
+    const auto inputChannels = reader->numChannels == 1 ? 1 : 2;
     juce::AudioBuffer<float> audio (2, length);
-    reader->read (&audio, 0, length, 0, true, reader->numChannels > 1);
-
-    if (reader->numChannels == 1)
-        audio.copyFrom (1, 0, audio, 0, 0, length);
+    audio.clear();
+    reader->read (&audio, 0, length, 0, true, inputChannels > 1);
 
     juce::MidiBuffer midi;
 
@@ -229,10 +230,11 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
     const auto targets = controllerTargets (plugin, midi);
 
     Levels inputLevels;
-    inputLevels.add (audio, length);
+    inputLevels.add (audio, length, inputChannels);
 
-    if (! plugin.prepare (rate, block))
-        fail ("the plug-in could not be prepared at " + juce::String (rate) + " Hz");
+    if (! plugin.prepare (rate, block, inputChannels))
+        fail ("the plug-in could not be prepared at " + juce::String (rate) + " Hz"
+              + (inputChannels == 1 ? " with a mono input" : ""));
 
     const auto started = juce::Time::getHighResolutionTicks();
 

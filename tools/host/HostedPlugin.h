@@ -40,7 +40,11 @@ public:
     // reason when refused.
     virtual bool setParameter (const juce::String& id, const juce::String& value, juce::String& error) = 0;
 
-    virtual bool prepare (double sampleRate, int blockSize) = 0;
+    // The plug-in's main input takes `inputChannels` (1: a mono source, as on a DAW's mono
+    // track; 2: stereo), its output two; process() reads the input from the buffer's first
+    // channels.
+    virtual bool prepare (double sampleRate, int blockSize, int inputChannels) = 0;
+    bool prepare (double sampleRate, int blockSize) { return prepare (sampleRate, blockSize, 2); }
     virtual int latency() = 0;
     // One block in place; `midi` holds short MIDI messages at sample positions inside it.
     virtual bool process (juce::AudioBuffer<float>& stereoBuffer, const juce::MidiBuffer& midi) = 0;

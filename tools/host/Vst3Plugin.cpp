@@ -89,9 +89,13 @@ public:
         return true;
     }
 
-    bool prepare (double sampleRate, int blockSize) override
+    bool prepare (double sampleRate, int blockSize, int inputChannels) override
     {
-        instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        instance->setPlayConfigDetails (inputChannels, 2, sampleRate, blockSize);
+
+        if (instance->getTotalNumInputChannels() != inputChannels || instance->getTotalNumOutputChannels() != 2)
+            return false;
+
         instance->prepareToPlay (sampleRate, blockSize);
         prepared = true;
         return true;

@@ -1,0 +1,262 @@
+#include "ArrangedChannelsComponent.h"
+
+#include <algorithm>
+
+namespace solvane::vst3
+{
+using namespace Steinberg;
+
+tresult ArrangedChannelsComponent::wrap (Vst::IComponent* component, const TUID iid, void** obj)
+{
+    *obj = nullptr;
+    Vst::IAudioProcessor* processor = nullptr;
+
+    // Without an audio processor there is nothing to adjust; the host gets JUCE's own object.
+    if (component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor) != kResultOk || processor == nullptr)
+    {
+        const auto result = component->queryInterface (iid, obj);
+        component->release();
+        return result;
+    }
+
+    auto* wrapped = new ArrangedChannelsComponent (component, processor);
+    const auto result = wrapped->queryInterface (iid, obj);
+    wrapped->release();
+    return result;
+}
+
+ArrangedChannelsComponent::ArrangedChannelsComponent (Vst::IComponent* componentToUse, Vst::IAudioProcessor* processorToUse)
+    : component (componentToUse), processor (processorToUse)
+{
+    rememberArrangements();
+}
+
+ArrangedChannelsComponent::~ArrangedChannelsComponent()
+{
+    processor->release();
+    component->release();
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::queryInterface (const TUID iid, void** obj)
+{
+    using FUnknownPrivate::iidEqual;
+
+    if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPluginBase::iid) || iidEqual (iid, Vst::IComponent::iid))
+    {
+        addRef();
+        *obj = static_cast<Vst::IComponent*> (this);
+        return kResultOk;
+    }
+
+    if (iidEqual (iid, Vst::IAudioProcessor::iid))
+    {
+        addRef();
+        *obj = static_cast<Vst::IAudioProcessor*> (this);
+        return kResultOk;
+    }
+
+    return component->queryInterface (iid, obj);
+}
+
+uint32 PLUGIN_API ArrangedChannelsComponent::addRef()
+{
+    return ++refCount;
+}
+
+uint32 PLUGIN_API ArrangedChannelsComponent::release()
+{
+    const auto remaining = --refCount;
+
+    if (remaining == 0)
+        delete this;
+
+    return remaining;
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::initialize (FUnknown* context)
+{
+    const auto result = component->initialize (context);
+    rememberArrangements();
+    return result;
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::terminate()
+{
+    return component->terminate();
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::getControllerClassId (TUID classId)
+{
+    return component->getControllerClassId (classId);
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::setIoMode (Vst::IoMode mode)
+{
+    return component->setIoMode (mode);
+}
+
+int32 PLUGIN_API ArrangedChannelsComponent::getBusCount (Vst::MediaType type, Vst::BusDirection dir)
+{
+    return component->getBusCount (type, dir);
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::getBusInfo (Vst::MediaType type, Vst::BusDirection dir, int32 index, Vst::BusInfo& bus)
+{
+    return component->getBusInfo (type, dir, index, bus);
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::getRoutingInfo (Vst::RoutingInfo& inInfo, Vst::RoutingInfo& outInfo)
+{
+    return component->getRoutingInfo (inInfo, outInfo);
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::activateBus (Vst::MediaType type, Vst::BusDirection dir, int32 index, TBool state)
+{
+    const auto result = component->activateBus (type, dir, index, state);
+    rememberArrangements();
+    return result;
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::setActive (TBool state)
+{
+    const auto result = component->setActive (state);
+    rememberArrangements();
+    return result;
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::setState (IBStream* state)
+{
+    return component->setState (state);
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::getState (IBStream* state)
+{
+    return component->getState (state);
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::setBusArrangements (Vst::SpeakerArrangement* inputs, int32 numIns,
+                                                                  Vst::SpeakerArrangement* outputs, int32 numOuts)
+{
+    const auto result = processor->setBusArrangements (inputs, numIns, outputs, numOuts);
+    rememberArrangements();
+    return result;
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::getBusArrangement (Vst::BusDirection dir, int32 index, Vst::SpeakerArrangement& arr)
+{
+    return processor->getBusArrangement (dir, index, arr);
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::canProcessSampleSize (int32 symbolicSampleSize)
+{
+    return processor->canProcessSampleSize (symbolicSampleSize);
+}
+
+uint32 PLUGIN_API ArrangedChannelsComponent::getLatencySamples()
+{
+    return processor->getLatencySamples();
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::setupProcessing (Vst::ProcessSetup& setup)
+{
+    const auto result = processor->setupProcessing (setup);
+    rememberArrangements();
+    return result;
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::setProcessing (TBool state)
+{
+    return processor->setProcessing (state);
+}
+
+uint32 PLUGIN_API ArrangedChannelsComponent::getTailSamples()
+{
+    return processor->getTailSamples();
+}
+
+void ArrangedChannelsComponent::rememberArrangements()
+{
+    for (const auto dir : { Vst::kInput, Vst::kOutput })
+    {
+        auto& counts = dir == Vst::kInput ? inputChannels : outputChannels;
+        const auto buses = component->getBusCount (Vst::kAudio, dir);
+
+        for (int32 index = 0; index < maxBuses; ++index)
+        {
+            Vst::SpeakerArrangement arrangement = 0;
+            const auto known = index < buses && processor->getBusArrangement (dir, index, arrangement) == kResultTrue;
+            counts[(size_t) index].store (known ? Vst::SpeakerArr::getChannelCount (arrangement) : -1);
+        }
+    }
+}
+
+bool ArrangedChannelsComponent::cutToArrangements (const Vst::AudioBusBuffers* buses, int32 count,
+                                                   const ChannelCounts& arranged, BusBuffers& cut) noexcept
+{
+    if (buses == nullptr || count <= 0 || count > maxBuses)
+        return false;
+
+    auto anyCut = false;
+
+    for (int32 index = 0; index < count; ++index)
+    {
+        const auto channels = arranged[(size_t) index].load (std::memory_order_relaxed);
+        cut[(size_t) index] = buses[index];
+
+        if (channels >= 0 && buses[index].numChannels > channels)
+        {
+            cut[(size_t) index].numChannels = channels;
+            anyCut = true;
+        }
+    }
+
+    return anyCut;
+}
+
+void ArrangedChannelsComponent::finishCutOutput (Vst::AudioBusBuffers& host, const Vst::AudioBusBuffers& cut,
+                                                 const Vst::ProcessData& data) noexcept
+{
+    // The plug-in's word on which channels are silent reaches the host's own bus, and the
+    // channels beyond the arrangement hold silence, as JUCE leaves any output it does not fill.
+    host.silenceFlags = cut.silenceFlags;
+    const auto samples = (size_t) std::max<int32> (0, data.numSamples);
+
+    for (auto channel = cut.numChannels; channel < host.numChannels; ++channel)
+    {
+        if (data.symbolicSampleSize == Vst::kSample64)
+        {
+            if (host.channelBuffers64 != nullptr && host.channelBuffers64[channel] != nullptr)
+                std::fill_n (host.channelBuffers64[channel], samples, 0.0);
+        }
+        else if (host.channelBuffers32 != nullptr && host.channelBuffers32[channel] != nullptr)
+        {
+            std::fill_n (host.channelBuffers32[channel], samples, 0.0f);
+        }
+    }
+}
+
+tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data)
+{
+    const auto inputsCut = cutToArrangements (data.inputs, data.numInputs, inputChannels, cutInputs);
+    const auto outputsCut = cutToArrangements (data.outputs, data.numOutputs, outputChannels, cutOutputs);
+
+    if (! inputsCut && ! outputsCut)
+        return processor->process (data);
+
+    auto adjusted = data;
+
+    if (inputsCut)
+        adjusted.inputs = cutInputs.data();
+
+    if (outputsCut)
+        adjusted.outputs = cutOutputs.data();
+
+    const auto result = processor->process (adjusted);
+
+    if (outputsCut)
+        for (int32 index = 0; index < data.numOutputs; ++index)
+            finishCutOutput (data.outputs[index], cutOutputs[(size_t) index], data);
+
+    return result;
+}
+} // namespace solvane::vst3

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Vst3Sdk.h"
+
+#include <array>
+#include <atomic>
+
+namespace solvane::vst3
+{
+// JUCE's VST3 component as the host sees it. Every call goes straight through, except that
+// a block whose buses carry more channels than the arrangement the host itself set is
+// handed on with each bus cut to the channels of its arrangement. JUCE's client replaces
+// such a block by silence; Ardour 7.3 sends one on every mono track, where it asks for a
+// mono input and then still passes the bus's two channels, the second one unconnected.
+// The SDK's interfaces have no virtual destructors: the object deletes itself on its last release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class ArrangedChannelsComponent final : public Steinberg::Vst::IComponent,
+                                        public Steinberg::Vst::IAudioProcessor
+{
+public:
+    // Wraps `component` (taking over the caller's reference) and answers `iid` for it.
+    static Steinberg::tresult wrap (Steinberg::Vst::IComponent* component, const Steinberg::TUID iid, void** obj);
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
+    Steinberg::uint32 PLUGIN_API addRef() override;
+    Steinberg::uint32 PLUGIN_API release() override;
+
+    Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
+    Steinberg::tresult PLUGIN_API terminate() override;
+
+    Steinberg::tresult PLUGIN_API getControllerClassId (Steinberg::TUID classId) override;
+    Steinberg::tresult PLUGIN_API setIoMode (Steinberg::Vst::IoMode mode) override;
+    Steinberg::int32 PLUGIN_API getBusCount (Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir) override;
+    Steinberg::tresult PLUGIN_API getBusInfo (Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                              Steinberg::int32 index, Steinberg::Vst::BusInfo& bus) override;
+    Steinberg::tresult PLUGIN_API getRoutingInfo (Steinberg::Vst::RoutingInfo& inInfo, Steinberg::Vst::RoutingInfo& outInfo) override;
+    Steinberg::tresult PLUGIN_API activateBus (Steinberg::Vst::MediaType type, Steinberg::Vst::BusDirection dir,
+                                               Steinberg::int32 index, Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API setActive (Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API setState (Steinberg::IBStream* state) override;
+    Steinberg::tresult PLUGIN_API getState (Steinberg::IBStream* state) override;
+
+    Steinberg::tresult PLUGIN_API setBusArrangements (Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                                                      Steinberg::Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override;
+    Steinberg::tresult PLUGIN_API getBusArrangement (Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
+                                                     Steinberg::Vst::SpeakerArrangement& arr) override;
+    Steinberg::tresult PLUGIN_API canProcessSampleSize (Steinberg::int32 symbolicSampleSize) override;
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+    Steinberg::tresult PLUGIN_API setupProcessing (Steinberg::Vst::ProcessSetup& setup) override;
+    Steinberg::tresult PLUGIN_API setProcessing (Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API process (Steinberg::Vst::ProcessData& data) override;
+    Steinberg::uint32 PLUGIN_API getTailSamples() override;
+
+    // Buses per direction whose arrangement is kept; a block with more passes unchanged.
+    static constexpr int maxBuses = 8;
+
+private:
+    ArrangedChannelsComponent (Steinberg::Vst::IComponent* componentToUse, Steinberg::Vst::IAudioProcessor* processorToUse);
+    ~ArrangedChannelsComponent();
+
+    using ChannelCounts = std::array<std::atomic<Steinberg::int32>, maxBuses>;
+    using BusBuffers = std::array<Steinberg::Vst::AudioBusBuffers, maxBuses>;
+
+    // Reads the arrangements back after the host changed them; never on the audio thread.
+    void rememberArrangements();
+    static bool cutToArrangements (const Steinberg::Vst::AudioBusBuffers* buses, Steinberg::int32 count,
+                                   const ChannelCounts& arranged, BusBuffers& cut) noexcept;
+    static void finishCutOutput (Steinberg::Vst::AudioBusBuffers& host, const Steinberg::Vst::AudioBusBuffers& cut,
+                                 const Steinberg::Vst::ProcessData& data) noexcept;
+
+    std::atomic<Steinberg::uint32> refCount { 1 };
+    Steinberg::Vst::IComponent* component;
+    Steinberg::Vst::IAudioProcessor* processor;
+
+    // Channels of each bus's arrangement; -1 where none is known.
+    ChannelCounts inputChannels, outputChannels;
+
+    // The audio thread's copies of the host's buses, cut to their arrangements.
+    BusBuffers cutInputs {}, cutOutputs {};
+};
+#pragma GCC diagnostic pop
+} // namespace solvane::vst3

@@ -1,0 +1,11 @@
+#pragma once
+
+// The VST3 SDK's interfaces as JUCE ships them. They are COM-style objects, released and
+// never deleted through a base, so they have no virtual destructors by design.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+#pragma GCC diagnostic pop
