@@ -31,13 +31,7 @@ void SolvanePanel::showValueEditor (const juce::String& parameterId)
 
     box.onReturnKey = [this, parameter] { applyValueEditorText (*parameter); };
     box.onEscapeKey = [this] { closeValueEditorLater(); };
-    // Closed when another of our components takes the keyboard, not when the whole window
-    // loses it: a host may take its window's focus back on the click that opened the box.
-    box.onFocusLost = [this]
-    {
-        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
-            closeValueEditorLater();
-    };
+    box.onFocusLost = [this] { closeValueEditorIfFocusMoved(); };
     addAndMakeVisible (box);
     tarn::takeKeyboard (box);
 }
@@ -69,6 +63,26 @@ void SolvanePanel::closeValueEditorLater()
     juce::MessageManager::callAsync ([safePanel, box]
     {
         if (safePanel != nullptr && box != nullptr && safePanel->valueEditor.get() == box.getComponent())
+            safePanel->valueEditor.reset();
+    });
+}
+
+void SolvanePanel::closeValueEditorIfFocusMoved()
+{
+    // Closed when another of our components keeps the keyboard, not when the window loses it
+    // or passes it round and back: a host may take its window's focus on the very click that
+    // opened the box, and the window's focus coming back lands on the editor first.
+    juce::Component::SafePointer<SolvanePanel> safePanel (this);
+    juce::Component::SafePointer<juce::TextEditor> box (valueEditor.get());
+
+    juce::MessageManager::callAsync ([safePanel, box]
+    {
+        if (safePanel == nullptr || box == nullptr || safePanel->valueEditor.get() != box.getComponent())
+            return;
+
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (focused != nullptr && focused != box.getComponent() && ! box->isParentOf (focused))
             safePanel->valueEditor.reset();
     });
 }

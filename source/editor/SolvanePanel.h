@@ -144,6 +144,7 @@ private:
                      const std::function<juce::String (const juce::String&)>& helpText);
     void updateAdvancedVisibility();
     void closeValueEditorLater();
+    void closeValueEditorIfFocusMoved();
     void applyValueEditorText (juce::RangedAudioParameter& parameter);
 
     void drawControlOverlays (juce::Graphics& g);
