@@ -11,7 +11,7 @@ PresetBrowser::PresetBrowser (Callbacks callbacksToUse)
     : callbacks (std::move (callbacksToUse))
 {
     styleGlassEditor (searchBox, "Search presets, tags, descriptions...", true);
-    searchBox.applyFontToAllText (fontFor (typeface::condensedSemiBold, 17.0f, 0.02f));
+    searchBox.applyFontToAllText (withFallbackGlyphs (fontFor (typeface::condensedSemiBold, 17.0f, 0.02f)));
     searchBox.setTextToShowWhenEmpty ("Search presets, tags, descriptions...",
                                       palette::greyLightWarm.withAlpha ((juce::uint8) 191));
     searchBox.addListener (this);

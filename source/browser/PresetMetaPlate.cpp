@@ -53,8 +53,10 @@ juce::Image blurredSnapshot (juce::Component& parent)
 
 void styleBox (juce::TextEditor& box, const juce::Font& font, juce::Colour colour)
 {
-    box.setFont (font);
-    box.applyFontToAllText (font);
+    // Names, descriptions and tags are the user's own, typed in any script.
+    const auto boxFont = withFallbackGlyphs (font);
+    box.setFont (boxFont);
+    box.applyFontToAllText (boxFont);
     box.setJustification (juce::Justification::centredLeft);
     box.setIndents (10, 0);
     box.setBorder ({});

@@ -1,6 +1,7 @@
 #include "FallbackText.h"
 
 #include "EmbeddedResources.h"
+#include "InstalledFonts.h"
 #include "MemoryTypeface.h"
 
 #include <vector>
@@ -12,20 +13,37 @@ namespace
 // A code point no typeface maps: what it draws is the typeface's missing-glyph box.
 constexpr juce::juce_wchar unmappedCharacter = 0x10fffd;
 
-juce::Font fallbackFontFor (const juce::Font& font)
+bool typefaceHasGlyph (juce::Typeface& typeface, const juce::juce_wchar character)
 {
-    return symbolFont (font.getHeight())
-        .withHorizontalScale (font.getHorizontalScale())
-        .withExtraKerningFactor (font.getExtraKerningFactor());
+    juce::Path glyph, missing;
+    typeface.getOutlineForGlyph ((int) character, glyph);
+    typeface.getOutlineForGlyph ((int) unmappedCharacter, missing);
+    return ! (glyph == missing);
 }
 
+// A run in the font (no typeface of its own) or in a fallback typeface at the font's height
+// and spacing.
 struct Run
 {
     juce::String text;
-    bool fallback = false;
+    juce::Typeface::Ptr fallback;
+    bool usesFallback = false;
 };
 
-// Splits the text where it changes between characters the font has and ones it lacks.
+juce::Font runFont (const juce::Font& font, const Run& run)
+{
+    if (! run.usesFallback)
+        return font;
+
+    const auto base = run.fallback != nullptr ? juce::Font (run.fallback).withHeight (font.getHeight())
+                                              : symbolFont (font.getHeight());
+
+    return base.withHorizontalScale (font.getHorizontalScale()).withExtraKerningFactor (font.getExtraKerningFactor());
+}
+
+// Splits the text where the typeface that draws it changes: the font's own for characters it
+// has, else the fallback typeface for each character. A character no typeface has is drawn
+// by the symbol typeface, as its missing-glyph box.
 std::vector<Run> splitIntoRuns (const juce::Font& font, const juce::String& text)
 {
     std::vector<Run> runs;
@@ -33,10 +51,11 @@ std::vector<Run> splitIntoRuns (const juce::Font& font, const juce::String& text
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
-        const auto fallback = ! fontHasGlyph (font, c);
+        const auto usesFallback = ! fontHasGlyph (font, c);
+        const auto fallback = usesFallback ? fallbackTypefaceFor (c) : nullptr;
 
-        if (runs.empty() || runs.back().fallback != fallback)
-            runs.push_back ({ {}, fallback });
+        if (runs.empty() || runs.back().usesFallback != usesFallback || runs.back().fallback != fallback)
+            runs.push_back ({ {}, fallback, usesFallback });
 
         runs.back().text += juce::String::charToString (c);
     }
@@ -109,14 +128,15 @@ bool fontHasGlyph (const juce::Font& font, const juce::juce_wchar character)
         return true;
 
     const auto typeface = font.getTypefacePtr();
+    return typeface != nullptr && typefaceHasGlyph (*typeface, character);
+}
 
-    if (typeface == nullptr)
-        return false;
+juce::Typeface::Ptr fallbackTypefaceFor (const juce::juce_wchar character)
+{
+    if (const auto symbols = symbolTypeface(); symbols != nullptr && typefaceHasGlyph (*symbols, character))
+        return symbols;
 
-    juce::Path glyph, missing;
-    typeface->getOutlineForGlyph ((int) character, glyph);
-    typeface->getOutlineForGlyph ((int) unmappedCharacter, missing);
-    return ! (glyph == missing);
+    return installedTypefaceFor (character);
 }
 
 void addText (juce::GlyphArrangement& glyphs, const juce::Font& font, const juce::String& text, const float x,
@@ -137,10 +157,10 @@ void addText (juce::GlyphArrangement& glyphs, const juce::Font& font, const juce
 
     for (const auto& run : splitIntoRuns (font, text))
     {
-        const auto runFont = run.fallback ? fallbackFontFor (font) : font;
+        const auto fontOfRun = runFont (font, run);
         juce::Array<int> glyphNumbers;
         juce::Array<float> offsets;
-        runFont.getGlyphPositions (run.text, glyphNumbers, offsets);
+        fontOfRun.getGlyphPositions (run.text, glyphNumbers, offsets);
 
         auto p = run.text.getCharPointer();
 
@@ -162,7 +182,7 @@ void addText (juce::GlyphArrangement& glyphs, const juce::Font& font, const juce
             }
 
             const auto isWhitespace = p.isWhitespace();
-            line.emplace_back (runFont, p.getAndAdvance(), glyphNumbers.getUnchecked (i), left, 0.0f, right - left,
+            line.emplace_back (fontOfRun, p.getAndAdvance(), glyphNumbers.getUnchecked (i), left, 0.0f, right - left,
                                isWhitespace);
         }
 
@@ -183,7 +203,7 @@ float textWidth (const juce::Font& font, const juce::String& text)
     auto width = 0.0f;
 
     for (const auto& run : splitIntoRuns (font, text))
-        width += (run.fallback ? fallbackFontFor (font) : font).getStringWidthFloat (run.text);
+        width += runFont (font, run).getStringWidthFloat (run.text);
 
     return width;
 }

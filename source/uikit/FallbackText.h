@@ -6,8 +6,11 @@
 
 // JUCE 7 draws a character that a typeface lacks as that typeface's missing-glyph box; it has
 // no per-character fallback. Barlow lacks the arrows, stars, triangles and tool signs the
-// screens use, so text goes through these helpers, which take each such character from the
-// symbol typeface (DejaVu Sans, embedded) at the same height and spacing.
+// screens use, and every script but Latin that a user may name a preset in, so text goes
+// through these helpers. They take each character Barlow lacks from the symbol typeface
+// (DejaVu Sans, embedded: Greek, Cyrillic and more) or, when that lacks it too, from an
+// installed font that has it (Japanese, Chinese, ...), at the same height and spacing;
+// Barlow draws everything it has.
 namespace tarn
 {
 // The embedded symbol typeface, made once for the process.
@@ -19,6 +22,10 @@ juce::Font symbolFont (float height);
 // True when the font draws the character with a glyph of its own rather than its missing-glyph
 // box. Plain ASCII is taken as present.
 bool fontHasGlyph (const juce::Font& font, juce::juce_wchar character);
+
+// The typeface that draws a character the embedded typefaces lack: the symbol typeface when
+// it has the character, else an installed font that has it; null when none has it.
+juce::Typeface::Ptr fallbackTypefaceFor (juce::juce_wchar character);
 
 // Adds one line of text starting at (x, baselineY) in the font, with fallback. Like JUCE's
 // addCurtailedLineOfText, characters beyond maxWidth are dropped, and with useEllipsis the

@@ -1,10 +1,12 @@
 #include "Fonts.h"
 
 #include "EmbeddedResources.h"
+#include "FallbackText.h"
 #include "FontOptions.h"
 #include "MemoryTypeface.h"
 
 #include <array>
+#include <mutex>
 
 namespace tarn
 {
@@ -35,6 +37,29 @@ const TypefaceTable& typefaceTable()
 {
     static const TypefaceTable table;
     return table;
+}
+
+juce::Typeface::Ptr lendingTwin (const int index)
+{
+    static std::mutex mutex;
+    static std::array<juce::Typeface::Ptr, typeface::count> twins;
+
+    const std::lock_guard<std::mutex> lock (mutex);
+    auto& twin = twins[(size_t) index];
+
+    for (int i = 0; twin == nullptr && i < fontResourceCount; ++i)
+    {
+        if (juce::String (fontFileNames[i]) == typefaceFiles[index])
+        {
+            int size = 0;
+            const auto* data = fontResource (fontIdentifiers[i], size);
+
+            if (data != nullptr && size > 0)
+                twin = typefaceFromFontData (data, (size_t) size, fallbackTypefaceFor);
+        }
+    }
+
+    return twin;
 }
 } // namespace
 
@@ -83,5 +108,26 @@ juce::Font fontFor (const int index, const float size, const float spacing)
     }
 
     return options.makeFont();
+}
+
+juce::Font withFallbackGlyphs (const juce::Font& font)
+{
+    const auto typeface = font.getTypefacePtr();
+
+    for (int i = 0; i < typeface::count; ++i)
+    {
+        if (typeface == nullptr || typeface != embeddedTypeface (i))
+            continue;
+
+        if (const auto twin = lendingTwin (i))
+            return juce::Font (twin)
+                .withHeight (font.getHeight())
+                .withHorizontalScale (font.getHorizontalScale())
+                .withExtraKerningFactor (font.getExtraKerningFactor());
+
+        break;
+    }
+
+    return font;
 }
 } // namespace tarn

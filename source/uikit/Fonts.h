@@ -28,4 +28,11 @@ juce::Typeface::Ptr embeddedTypeface (int index);
 // A font of typeface index at a point size (pixel height 1.2 x size) with a letter spacing:
 // every character gets spacing x size pixels of extra advance.
 juce::Font fontFor (int index, float size, float spacing);
+
+// The font over a twin of its embedded typeface that takes each character the typeface lacks
+// from the symbol typeface or an installed font (as tarn::drawText does), for JUCE's text
+// editors, which lay out their text themselves: a name typed in Japanese shows its glyphs,
+// not boxes. The twin draws every character the typeface has exactly as the typeface does.
+// A font over any other typeface comes back unchanged.
+juce::Font withFallbackGlyphs (const juce::Font& font);
 } // namespace tarn

@@ -70,7 +70,7 @@ void drawGlassField (juce::Graphics& g, const juce::Rectangle<float> area)
 
 void styleGlassEditor (juce::TextEditor& editor, const juce::String& placeholder, const bool hasIcon)
 {
-    editor.applyFontToAllText (fontFor (typeface::condensedSemiBold, 15.0f, 0.02f));
+    editor.applyFontToAllText (withFallbackGlyphs (fontFor (typeface::condensedSemiBold, 15.0f, 0.02f)));
     editor.setTextToShowWhenEmpty (placeholder, palette::greyWarm);
 
     editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour());

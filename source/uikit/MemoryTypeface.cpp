@@ -12,13 +12,12 @@ namespace
 class MemoryTypeface : public juce::CustomTypeface
 {
 public:
-    MemoryTypeface (const void* data, size_t size) : fontData (data, size)
+    // From the bytes of a font file, kept for the typeface's life.
+    MemoryTypeface (const void* data, size_t size, GlyphLender lenderToUse)
+        : fontData (data, size), lender (std::move (lenderToUse))
     {
-        if (FT_Init_FreeType (&library) != 0)
-        {
-            library = nullptr;
+        if (! openLibrary())
             return;
-        }
 
         if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (fontData.getData()), (FT_Long) fontData.getSize(), 0, &face) != 0)
         {
@@ -26,11 +25,23 @@ public:
             return;
         }
 
-        if (FT_Select_Charmap (face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
-            FT_Set_Charmap (face, face->charmaps[0]);
+        // A lending twin is known by a name of its own (see the header).
+        describe (lender != nullptr ? juce::String (face->family_name) + " (with fallback)" : juce::String (face->family_name));
+    }
 
-        setCharacteristics (face->family_name, face->style_name,
-                            (float) face->ascender / (float) (face->ascender - face->descender), L' ');
+    // From an installed font file, face faceIndex.
+    MemoryTypeface (const juce::String& path, int faceIndex) : withKerning (false)
+    {
+        if (! openLibrary())
+            return;
+
+        if (FT_New_Face (library, path.toRawUTF8(), (FT_Long) faceIndex, &face) != 0)
+        {
+            face = nullptr;
+            return;
+        }
+
+        describe (path + "#" + juce::String (faceIndex));
     }
 
     ~MemoryTypeface() override
@@ -50,6 +61,10 @@ public:
             return false;
 
         const auto glyphIndex = FT_Get_Char_Index (face, (FT_ULong) character);
+
+        if (glyphIndex == 0 && borrowGlyph (character))
+            return true;
+
         const auto flags = FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING;
 
         if (FT_Load_Glyph (face, glyphIndex, flags) != 0 || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
@@ -63,13 +78,56 @@ public:
 
         addGlyph (character, shape, (float) face->glyph->metrics.horiAdvance * scale);
 
-        if (FT_HAS_KERNING (face))
+        if (withKerning && FT_HAS_KERNING (face))
             addKerningTo (character, glyphIndex, scale);
 
         return true;
     }
 
 private:
+    bool openLibrary()
+    {
+        if (FT_Init_FreeType (&library) == 0)
+            return true;
+
+        library = nullptr;
+        return false;
+    }
+
+    void describe (const juce::String& name)
+    {
+        if (FT_Select_Charmap (face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+            FT_Set_Charmap (face, face->charmaps[0]);
+
+        if (face->ascender - face->descender != 0)
+            setCharacteristics (name, face->style_name, (float) face->ascender / (float) (face->ascender - face->descender), L' ');
+    }
+
+    // Both typefaces keep their glyphs in units of their own height, so the lent outline and
+    // advance draw at the height of this typeface's font unchanged.
+    bool borrowGlyph (const juce::juce_wchar character)
+    {
+        if (lender == nullptr)
+            return false;
+
+        const auto other = lender (character);
+
+        if (other == nullptr || other.get() == this)
+            return false;
+
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        other->getGlyphPositions (juce::String::charToString (character), glyphs, offsets);
+
+        if (glyphs.size() != 1 || offsets.size() != 2)
+            return false;
+
+        juce::Path shape;
+        other->getOutlineForGlyph (glyphs.getFirst(), shape);
+        addGlyph (character, shape, offsets[1]);
+        return true;
+    }
+
     // Font units to the typeface's unit height, y pointing down; conic and cubic segments as
     // TrueType and CFF outlines hold them.
     static bool outlineToPath (const FT_Outline& outline, float scale, juce::Path& path)
@@ -158,18 +216,37 @@ private:
     }
 
     juce::MemoryBlock fontData;
+    GlyphLender lender;
+    bool withKerning = true;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 };
+
+juce::Typeface::Ptr validOrNull (MemoryTypeface* typeface)
+{
+    juce::Typeface::Ptr result (typeface);
+    return typeface->isValid() ? result : nullptr;
+}
 } // namespace
 
 juce::Typeface::Ptr typefaceFromFontData (const void* data, size_t size)
 {
+    return typefaceFromFontData (data, size, {});
+}
+
+juce::Typeface::Ptr typefaceFromFontData (const void* data, size_t size, GlyphLender lender)
+{
     if (data == nullptr || size == 0)
         return nullptr;
 
-    auto typeface = new MemoryTypeface (data, size);
-    juce::Typeface::Ptr result (typeface);
-    return typeface->isValid() ? result : nullptr;
+    return validOrNull (new MemoryTypeface (data, size, std::move (lender)));
+}
+
+juce::Typeface::Ptr typefaceFromFontFile (const juce::String& path, int faceIndex)
+{
+    if (path.isEmpty() || faceIndex < 0)
+        return nullptr;
+
+    return validOrNull (new MemoryTypeface (path, faceIndex));
 }
 } // namespace tarn

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 #include "ImageChecks.h"
+#include "NonLatinNames.h"
 
 #include "uikit/GlassSettings.h"
 #include "uikit/Palette.h"
@@ -79,4 +80,31 @@ TEST_F (BrowserFixture, EmptySectionsSayWhatToDo)
 
     EXPECT_FALSE (sameImage (images[0], images[1]));
     EXPECT_FALSE (sameImage (images[1], images[2]));
+}
+
+TEST_F (BrowserFixture, AJapanesePresetNameAndCategoryShowTheirGlyphsInTheRow)
+{
+    const auto name = japaneseName();
+
+    if (! installedFontsCover (name))
+        GTEST_SKIP() << noInstalledFontMessage();
+
+    // The name and category columns of the row of a user preset with that name and category,
+    // as the browser paints them. The glass behind the rows shades from top to bottom, so
+    // each text is shown in the same row: the Japanese, and as many characters that no font
+    // has, which draw as boxes.
+    const auto rowTexts = [this] (const juce::String& text)
+    {
+        saveUser (text, text, {}, {});
+        auto& b = open();
+        Access::chooseSection (b, "User");
+        EXPECT_EQ (Access::visibleNames (b).indexOf (text), 0);
+        const auto image = onCard (b).getClippedImage ({ 296, 140, 420, 38 });
+        EXPECT_TRUE (vandrel::deleteUserPreset (text));
+        return image;
+    };
+
+    const auto japanese = rowTexts (name);
+    EXPECT_TRUE (hasColourNear (japanese, japanese.getBounds(), tarn::palette::paperWarm, 12));
+    EXPECT_FALSE (sameImage (japanese, rowTexts (boxesFor (name))));
 }

@@ -5,6 +5,7 @@
 #include "JucePrinters.h"
 #include "ModalAlerts.h"
 #include "MouseEvents.h"
+#include "NonLatinNames.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,36 @@ TEST_F (PlateTest, CardGeometryFollowsThePlateSize)
     // Odd sizes round halves away from zero.
     plate->setSize (1001, 621);
     EXPECT_EQ (plate->cardBounds().getPosition(), juce::Point<int> (261, 163));
+}
+
+TEST_F (PlateTest, JapaneseTextShowsItsGlyphsInEveryField)
+{
+    const auto name = solvane::test::japaneseName();
+
+    if (! solvane::test::installedFontsCover (name))
+        GTEST_SKIP() << solvane::test::noInstalledFontMessage();
+
+    // The fields as the plate shows a text as name, category, tag and description: typed
+    // fields (name, description) and drawn ones (category pill, tag chip).
+    const auto fields = [this] (const juce::String& text)
+    {
+        open (true, { text, text, { text }, text }, { { "User", text }, {}, {} });
+        const auto image = solvane::test::paintComponent (*plate);
+        std::vector<juce::Image> shown;
+
+        for (const auto area : { plate->nameWell(), plate->categoryPill(), plate->tagsWell(), plate->descriptionWell() })
+            shown.push_back (image.getClippedImage (area));
+
+        key (*plate, juce::KeyPress::escapeKey);
+        runMessages (20);
+        return shown;
+    };
+
+    const auto japanese = fields (name);
+    const auto boxes = fields (solvane::test::boxesFor (name));
+
+    for (size_t i = 0; i < japanese.size(); ++i)
+        EXPECT_FALSE (solvane::test::sameImage (japanese[i], boxes[i])) << "field " << i;
 }
 
 TEST_F (PlateTest, SaveHandsOverTrimmedValuesOnceAndGoesLater)

@@ -6,6 +6,7 @@
 #include "TopBarKeys.h"
 #include "ImageChecks.h"
 #include "JucePrinters.h"
+#include "NonLatinNames.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,25 @@ TEST (TopBar, PresetNameMakesRoomForTagAndBadge)
     bar.setPreset ("Init", "USER");
     EXPECT_GT (nameInkEnd (bar), 155);
     EXPECT_LT (nameInkEnd (bar), 200);
+}
+
+TEST (TopBar, AJapanesePresetNameShowsItsGlyphsNotBoxes)
+{
+    const auto name = solvane::test::japaneseName();
+
+    if (! solvane::test::installedFontsCover (name))
+        GTEST_SKIP() << solvane::test::noInstalledFontMessage();
+
+    const auto nameBox = [] (const juce::String& presetName)
+    {
+        tarn::TopBar bar ("SOLVANE");
+        bar.setPreset (presetName, "USER");
+        return paintComponent (bar, 2.0f).getClippedImage (tarn::TopBar::nameBoxBounds().toNearestInt() * 2);
+    };
+
+    const auto shown = nameBox (name);
+    EXPECT_GT (brightPixels (shown, shown.getBounds()), 100);
+    EXPECT_FALSE (solvane::test::sameImage (shown, nameBox (solvane::test::boxesFor (name))));
 }
 
 TEST (TopBar, BackgroundIsRenderedOncePerScaleAndWidth)

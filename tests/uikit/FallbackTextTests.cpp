@@ -2,12 +2,18 @@
 #include <uikit/Fonts.h>
 
 #include "ImageChecks.h"
+#include "NonLatinNames.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using solvane::test::boxesFor;
 using solvane::test::inkedPixels;
+using solvane::test::installedFontsCover;
+using solvane::test::japaneseName;
+using solvane::test::noInstalledFontMessage;
+using solvane::test::paintComponent;
 using solvane::test::sameImage;
 
 // Every symbol the screens draw as text: menus, browser stars, metadata plate, top bar.
@@ -35,13 +41,13 @@ constexpr int imageWidth = 40;
 constexpr int imageHeight = 32;
 
 template <typename Painter>
-juce::Image render (Painter&& paint)
+juce::Image render (Painter&& paint, int width = imageWidth)
 {
-    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true);
+    juce::Image image (juce::Image::ARGB, width, imageHeight, true);
     juce::Graphics g (image);
     g.setColour (juce::Colours::white);
     g.setFont (tarn::fontFor (1, 20.0f, 0.0f));
-    paint (g, juce::Rectangle<float> (0.0f, 0.0f, (float) imageWidth, (float) imageHeight));
+    paint (g, juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) imageHeight));
     return image;
 }
 
@@ -50,9 +56,30 @@ juce::Image plainText (const juce::String& text)
     return render ([&] (juce::Graphics& g, juce::Rectangle<float> area) { g.drawText (text, area, juce::Justification::centred); });
 }
 
-juce::Image fallbackText (const juce::String& text)
+juce::Image fallbackText (const juce::String& text, int width = imageWidth)
 {
-    return render ([&] (juce::Graphics& g, juce::Rectangle<float> area) { tarn::drawText (g, text, area, juce::Justification::centred); });
+    return render ([&] (juce::Graphics& g, juce::Rectangle<float> area) { tarn::drawText (g, text, area, juce::Justification::centred); },
+                   width);
+}
+
+// What a typeface draws for a character it lacks, at the height of the font render uses.
+juce::Image missingGlyphBoxOf (const juce::Typeface::Ptr& typeface)
+{
+    return render ([&] (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        g.setFont (juce::Font (typeface).withHeight (g.getCurrentFont().getHeight()));
+        g.drawText (juce::String::charToString (0x10fffd), area, juce::Justification::centred);
+    });
+}
+
+// A single-line text editor showing the text in the font, as a window shows it.
+juce::Image editorShowing (const juce::Font& font, const juce::String& text)
+{
+    juce::TextEditor editor;
+    editor.setSize (200, 30);
+    editor.applyFontToAllText (font);
+    editor.setText (text, false);
+    return paintComponent (editor);
 }
 
 TEST (FallbackText, NoSymbolDrawsTheMissingGlyphBox)
@@ -132,5 +159,97 @@ TEST (FallbackText, LongLinesAreCurtailedLikeJuce)
     EXPECT_LT (without.getNumGlyphs(), text.length());
     EXPECT_LE (without.getBoundingBox (0, -1, true).getRight(), 81.0f);
     EXPECT_NE (without.getGlyph (without.getNumGlyphs() - 1).getCharacter(), (juce::juce_wchar) '.');
+}
+
+TEST (FallbackText, ScriptsNoEmbeddedTypefaceHasComeFromAnInstalledFont)
+{
+    const auto name = japaneseName();
+
+    if (! installedFontsCover (name))
+        GTEST_SKIP() << noInstalledFontMessage();
+
+    const auto barlowBox = plainText (juce::String::charToString (0x10fffd));
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        // Neither embedded typeface has it: without the installed font it would be a box.
+        ASSERT_FALSE (tarn::fontHasGlyph (tarn::fontFor (1, 20.0f, 0.0f), c)) << std::hex << c;
+        ASSERT_FALSE (tarn::fontHasGlyph (tarn::symbolFont (24.0f), c)) << std::hex << c;
+
+        const auto installed = tarn::fallbackTypefaceFor (c);
+        ASSERT_NE (installed, nullptr) << std::hex << c;
+
+        const auto image = fallbackText (juce::String::charToString (c));
+        EXPECT_GT (inkedPixels (image), 20) << std::hex << c;
+
+        for (const auto& box : { barlowBox, missingGlyphBoxOf (tarn::symbolTypeface()), missingGlyphBoxOf (installed) })
+            EXPECT_FALSE (sameImage (image, box)) << std::hex << c;
+    }
+
+    // Drawn whole, the name is no row of boxes either.
+    EXPECT_FALSE (sameImage (fallbackText (name, 200), fallbackText (boxesFor (name), 200)));
+}
+
+TEST (FallbackText, BarlowKeepsTheCharactersItHasInAMixedName)
+{
+    const auto name = japaneseName();
+    const auto font = tarn::fontFor (1, 14.0f, 0.06f);
+    const juce::String latin ("Vox 2 ");
+
+    juce::GlyphArrangement alone, mixed;
+    tarn::addText (alone, font, latin, 4.0f, 20.0f);
+    tarn::addText (mixed, font, latin + name, 4.0f, 20.0f);
+    ASSERT_EQ (mixed.getNumGlyphs(), latin.length() + name.length());
+
+    // The Latin glyphs are Barlow's, where they are without the Japanese.
+    for (int i = 0; i < latin.length(); ++i)
+    {
+        juce::Path before, after;
+        alone.getGlyph (i).createPath (before);
+        mixed.getGlyph (i).createPath (after);
+        EXPECT_TRUE (before == after) << i;
+        EXPECT_FLOAT_EQ (mixed.getGlyph (i).getLeft(), alone.getGlyph (i).getLeft()) << i;
+    }
+
+    // The Japanese follows at the same height and baseline, without gaps or overlaps, and
+    // textWidth measures what is drawn.
+    for (int i = latin.length(); i < mixed.getNumGlyphs(); ++i)
+    {
+        const auto& glyph = mixed.getGlyph (i);
+        EXPECT_EQ (glyph.getCharacter(), name[i - latin.length()]);
+        EXPECT_NEAR (glyph.getLeft(), mixed.getGlyph (i - 1).getRight(), 1.0e-3f);
+        EXPECT_FLOAT_EQ (glyph.getBaselineY(), 20.0f);
+        EXPECT_NEAR (glyph.getBounds().getHeight(), font.getHeight(), 1.0e-3f);
+    }
+
+    EXPECT_NEAR (tarn::textWidth (font, latin + name), mixed.getGlyph (mixed.getNumGlyphs() - 1).getRight() - 4.0f, 1.0e-3f);
+}
+
+TEST (FallbackText, TextEditorsShowTheNameAndDrawWhatBarlowHasAsBefore)
+{
+    for (const auto index : { tarn::typeface::condensedSemiBold, tarn::typeface::condensedBold, tarn::typeface::regular })
+    {
+        const auto font = tarn::fontFor (index, 15.0f, 0.02f);
+        const auto withFallback = tarn::withFallbackGlyphs (font);
+        ASSERT_NE (withFallback.getTypefacePtr(), font.getTypefacePtr());
+
+        // Text Barlow has, kerned pairs, punctuation and accents included: the same pixels.
+        const auto text = juce::String::fromUTF8 ("Vocal Glow, AV Tweak 1.6k \xc2\xb7 \xe2\x80\xa6 \xc3\xa9");
+        EXPECT_EQ (solvane::test::firstDifferentRow (editorShowing (withFallback, text), editorShowing (font, text)), -1)
+            << index;
+
+        if (! installedFontsCover (japaneseName()))
+            continue;
+
+        // Without the twin the editor draws the name as Barlow's boxes.
+        const auto name = japaneseName();
+        EXPECT_TRUE (sameImage (editorShowing (font, name), editorShowing (font, boxesFor (name)))) << index;
+        EXPECT_FALSE (sameImage (editorShowing (withFallback, name), editorShowing (withFallback, boxesFor (name)))) << index;
+    }
+
+    if (! installedFontsCover (japaneseName()))
+        GTEST_SKIP() << noInstalledFontMessage();
 }
 } // namespace
