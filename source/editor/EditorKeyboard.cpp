@@ -96,16 +96,8 @@ void SolvaneEditor::clickedForKeyboard (const juce::MouseEvent& event)
         }
     }
 
-    if (target == nullptr || ! target->isShowing())
-        return;
-
-    const auto* peer = target->getPeer();
-
-    if (juce::Component::getCurrentlyFocusedComponent() == target && peer != nullptr && peer->isFocused()
-        && tarn::wantedKeyboardComponent() == target)
-        return;
-
-    tarn::takeKeyboard (*target);
+    if (target != nullptr && target->isShowing())
+        tarn::takeKeyboard (*target);
 }
 
 void SolvaneEditor::focusGained (const FocusChangeType cause)

@@ -111,6 +111,32 @@ TEST_F (EditorKeyboard, KeysWithNoFocusGoToTheOpenCardFieldOrBox)
     EXPECT_FALSE (keyWithoutFocus (juce::KeyPress ('q', {}, 'q')));
 }
 
+// A host that takes its window's focus on a click and gives it back: JUCE then hands its focus
+// to whatever had it before the click. The field clicked gets it back a moment later.
+TEST_F (EditorKeyboard, AClickedFieldKeepsTheKeyboardWhenTheWindowsFocusComesBack)
+{
+    openInWrapper();
+    editor->showPresetBrowser (true);
+    settle();
+    auto* browser = editor->getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    juce::TextEditor* search = nullptr;
+
+    for (auto* child : browser->getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            search = field;
+
+    ASSERT_NE (search, nullptr);
+    ASSERT_TRUE (browser->hasKeyboardFocus (false));
+
+    window->peer().handleFocusLoss();
+    window->click (wrapper.getLocalPoint (search, search->getLocalBounds().getCentre()).toFloat());
+    window->peer().handleFocusGain();
+    EXPECT_TRUE (browser->hasKeyboardFocus (false)) << "JUCE's own restore";
+
+    EXPECT_TRUE (settleUntil ([search] { return search->hasKeyboardFocus (false); }, 1000));
+}
+
 // A card opened while something else held the window's focus (a popup menu) takes the
 // keyboard when the window has it again.
 TEST_F (EditorKeyboard, ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack)
