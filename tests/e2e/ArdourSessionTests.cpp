@@ -126,7 +126,10 @@ TEST (ArdourSession, MonoAndStereoTracksCarryTheirSignalThroughSolvane)
 
     // Ardour trusts a cache only when it is newer than the module, to the second; a module
     // built moments ago can share the cache's second.
-    const auto caches = home.getChildFile (".cache/ardour7/vst").findChildFiles (juce::File::findFiles, false, "*.v3i");
+    // Ardour keeps it in the user's cache folder, which the test environment holds apart from HOME.
+    const auto cacheHome = juce::SystemStats::getEnvironmentVariable ("XDG_CACHE_HOME", {});
+    const auto cacheFolder = juce::File::isAbsolutePath (cacheHome) ? juce::File (cacheHome) : home.getChildFile (".cache");
+    const auto caches = cacheFolder.getChildFile ("ardour7/vst").findChildFiles (juce::File::findFiles, false, "*.v3i");
     ASSERT_EQ (caches.size(), 1) << scan.output;
     const auto module = bundle.getChildFile ("Contents/x86_64-linux/SOLVANE.so");
     caches[0].setLastModificationTime (juce::jmax (juce::Time::getCurrentTime(), module.getLastModificationTime())

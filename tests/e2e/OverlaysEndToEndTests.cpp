@@ -38,8 +38,9 @@ const juce::Rectangle<int> firstRow (296, 94, 540, 22), secondRow (296, 119, 540
 // SAVE AS from the browser, type a new name on the plate and Return: the file is in the
 // presets folder under the test's HOME and the browser lists it among the user presets.
 // Once in a host window that lets the plug-in's window have the keyboard focus, and once in
-// one that keeps it, as some hosts do: there the keys reach the window only because the
-// pointer is over it, and no component of the plug-in ever has JUCE's focus.
+// one that takes it on every click, as some hosts do: there the keys reach the window because the
+// pointer is over it, and JUCE gives its focus back to whatever had it before each click until
+// the plug-in takes it again; a hand pauses that long between a click and a key.
 TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
 {
     if (! canStartOwnDisplay())
@@ -64,7 +65,7 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
 
         juce::StringArray arguments { "gui", plugin, "--screenshot", start.getFullPathName(),
                                       "--run", clickName, "--wait-paint", drawnWhole, "--run", clickSearch + " type glow",
-                                      "--run", clickListHeading + " key Down", "--snapshot", browser.getFullPathName(),
+                                      "--run", clickListHeading + " sleep 0.3 key Down", "--snapshot", browser.getFullPathName(),
                                       "--run", "xdotool key Return", "--wait-paint", drawnWhole,
                                       "--snapshot", loaded.getFullPathName(), "--run", clickName, "--wait-paint", drawnWhole,
                                       "--run", clickSaveAs, "--wait-paint", drawnWhole, "--run", "xdotool type Okapi",
@@ -79,7 +80,7 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
         const auto run = runHost (arguments, ownScreen);
         const auto name = juce::File (plugin).getFileName() + (hostKeepsFocus ? " in a host that keeps the focus" : "");
         ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_FALSE (run.output.contains ("host took the keyboard focus back 0 times")) << "the host let go of the focus";
+        EXPECT_FALSE (run.output.contains ("host took the keyboard focus on 0 clicks")) << "the host took no click";
 
         // Vocal Glow's settings, and its copy under the new name.
         EXPECT_TRUE (run.output.contains ("gain: 30 dB\n")) << run.output;

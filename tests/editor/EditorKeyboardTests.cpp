@@ -5,6 +5,7 @@
 #include "OverlayFixture.h"
 
 #include "DesktopWindow.h"
+#include "OwnDisplay.h"
 
 namespace
 {
@@ -50,7 +51,18 @@ protected:
     std::unique_ptr<DesktopWindow> window;
 };
 
-TEST_F (EditorKeyboard, KeysWithNoFocusGoToTheOpenCardFieldOrBox)
+// Where the window's focus goes is the point, so the tests run on an X server of their own.
+TEST (EditorKeyboardOnOwnDisplay, KeysAndFocusInAHostThatKeepsTheWindowsFocus)
+{
+    if (! solvane::test::canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    for (const auto* name : { "KeysWithNoFocusGoToTheOpenCardFieldOrBox", "AClickedFieldKeepsTheKeyboardWhenTheWindowsFocusComesBack",
+                              "ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack" })
+        EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorKeyboard.DISABLED_" + juce::String (name)));
+}
+
+TEST_F (EditorKeyboard, DISABLED_KeysWithNoFocusGoToTheOpenCardFieldOrBox)
 {
     openInWrapper();
     auto& gain = parameter ("gain");
@@ -113,7 +125,7 @@ TEST_F (EditorKeyboard, KeysWithNoFocusGoToTheOpenCardFieldOrBox)
 
 // A host that takes its window's focus on a click and gives it back: JUCE then hands its focus
 // to whatever had it before the click. The field clicked gets it back a moment later.
-TEST_F (EditorKeyboard, AClickedFieldKeepsTheKeyboardWhenTheWindowsFocusComesBack)
+TEST_F (EditorKeyboard, DISABLED_AClickedFieldKeepsTheKeyboardWhenTheWindowsFocusComesBack)
 {
     openInWrapper();
     editor->showPresetBrowser (true);
@@ -139,7 +151,7 @@ TEST_F (EditorKeyboard, AClickedFieldKeepsTheKeyboardWhenTheWindowsFocusComesBac
 
 // A card opened while something else held the window's focus (a popup menu) takes the
 // keyboard when the window has it again.
-TEST_F (EditorKeyboard, ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack)
+TEST_F (EditorKeyboard, DISABLED_ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack)
 {
     openInWrapper();
     juce::Component::unfocusAllComponents();

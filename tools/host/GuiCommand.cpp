@@ -82,7 +82,7 @@ juce::String timersText (const std::optional<std::pair<int, int>>& counts)
 // plug-in to have drawn an area since the last program started, control
 // changes from a MIDI controller, another window laid over an area of the window for a moment,
 // more screenshots of the window or the whole screen. With --host-keeps-focus the window takes
-// the keyboard focus back from the plug-in's window whenever it moves there.
+// the keyboard focus for itself on every click, as a host under a click-to-focus window manager.
 // Afterwards it can screenshot again, close and reopen the editor many times, measure the CPU
 // an idle open window takes, show parameters as the plug-in reports them and save the
 // plug-in's own state.
@@ -279,7 +279,7 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
         out << line << "\n";
 
     if (keepFocus)
-        out << "host took the keyboard focus back " << session.focusTakenBack() << " times\n";
+        out << "host took the keyboard focus on " << session.focusTakenOnClicks() << " clicks\n";
 
     if (afterPath.isNotEmpty())
         out << "after: window " << finalSize.getWidth() << "x" << finalSize.getHeight() << ", screenshot "

@@ -315,9 +315,9 @@ void GuiSession::keepFocusOnHostWindow()
         focusKeeper = std::make_unique<FocusKeeper> (window.getPeer()->getNativeHandle());
 }
 
-int GuiSession::focusTakenBack() const
+int GuiSession::focusTakenOnClicks() const
 {
-    return focusKeeper != nullptr ? focusKeeper->timesTakenBack() : 0;
+    return focusKeeper != nullptr ? focusKeeper->clicksTaken() : 0;
 }
 
 void GuiSession::coverArea (juce::Rectangle<int> area, int milliseconds)

@@ -51,10 +51,11 @@ public:
     // Runs the message loop, and the audio when started, for a while.
     void run (int milliseconds);
 
-    // From now on the window takes the keyboard focus back whenever it moves into the
-    // plug-in's window, as hosts that keep the focus on their own window do; how often it did.
+    // From now on the window takes the keyboard focus for itself on every click, before the
+    // plug-in's window sees the press, as a host under a click-to-focus window manager does;
+    // on how many clicks it did.
     void keepFocusOnHostWindow();
-    int focusTakenBack() const;
+    int focusTakenOnClicks() const;
 
     // Lays another program's window over an area of the window for a while, then takes it away.
     void coverArea (juce::Rectangle<int> area, int milliseconds);

@@ -7,34 +7,6 @@
 
 namespace solvane::host
 {
-namespace
-{
-// Whether window lies inside (below) ancestor in the window tree.
-bool isInside (Display* display, Window window, Window ancestor)
-{
-    while (window != None && window != PointerRoot)
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-
-        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
-            return false;
-
-        if (children != nullptr)
-            XFree (children);
-
-        if (parent == ancestor)
-            return true;
-
-        if (parent == root)
-            return false;
-
-        window = parent;
-    }
-
-    return false;
-}
-} // namespace
 
 struct FocusKeeper::Connection
 {
@@ -42,9 +14,21 @@ struct FocusKeeper::Connection
     {
         if (display == nullptr)
             throw std::runtime_error ("the focus keeper cannot open the X display");
+
+        // The grab a click-to-focus window manager holds on its clients: each press stops here
+        // until it is let through.
+        XGrabButton (display, AnyButton, AnyModifier, host, False, ButtonPressMask, GrabModeSync, GrabModeAsync, None, None);
+
+        // The host's window has the focus when it opens, as a window manager gives it.
+        XSetInputFocus (display, host, RevertToParent, CurrentTime);
+        XSync (display, False);
     }
 
-    ~Connection() { XCloseDisplay (display); }
+    ~Connection()
+    {
+        XUngrabButton (display, AnyButton, AnyModifier, host);
+        XCloseDisplay (display);
+    }
 
     Display* display;
     Window host;
@@ -53,7 +37,7 @@ struct FocusKeeper::Connection
 FocusKeeper::FocusKeeper (void* hostWindow)
     : connection (std::make_unique<Connection> ((Window) (juce::pointer_sized_uint) hostWindow))
 {
-    startTimer (4);
+    startTimer (2);
 }
 
 FocusKeeper::~FocusKeeper()
@@ -64,16 +48,20 @@ FocusKeeper::~FocusKeeper()
 void FocusKeeper::timerCallback()
 {
     auto* display = connection->display;
-    Window focused = 0;
-    int revert = 0;
-    XGetInputFocus (display, &focused, &revert);
 
-    if (focused == connection->host || ! isInside (display, focused, connection->host))
-        return;
+    while (XPending (display) > 0)
+    {
+        XEvent event {};
+        XNextEvent (display, &event);
 
-    XSetInputFocus (display, connection->host, RevertToParent, CurrentTime);
-    XSync (display, False);
-    ++takenBack;
+        if (event.type != ButtonPress)
+            continue;
+
+        XSetInputFocus (display, connection->host, RevertToParent, CurrentTime);
+        XAllowEvents (display, ReplayPointer, CurrentTime);
+        XSync (display, False);
+        ++takenBack;
+    }
 }
 
 void coverWindowArea (void* hostWindow, juce::Rectangle<int> area, int milliseconds,

@@ -7,18 +7,20 @@
 
 namespace solvane::host
 {
-// A host window that keeps the keyboard focus on itself, as some hosts' plug-in windows do:
-// whenever the input focus moves into a window inside it (the plug-in's), it takes the focus
-// back a few milliseconds later. Keys still reach the plug-in's window while the pointer is
-// over it, since X hands them to the window under the pointer inside the focused one.
+// A host window that keeps the keyboard focus on itself, as hosts under a window manager with
+// click-to-focus do: every press of a mouse button in it first gives the input focus to the
+// host's own window, then goes on to the window under the pointer (the plug-in's), as the
+// window manager's grab hands it on. Between clicks the focus stays wherever the last one
+// left it; keys reach the plug-in's window while the pointer is over it even when the host's
+// window has the focus, since X hands them to the window under the pointer inside it.
 class FocusKeeper : private juce::Timer
 {
 public:
     explicit FocusKeeper (void* hostWindow);
     ~FocusKeeper() override;
 
-    // How often the focus was taken back.
-    int timesTakenBack() const noexcept { return takenBack; }
+    // How many clicks gave the focus to the host's window.
+    int clicksTaken() const noexcept { return takenBack; }
 
 private:
     struct Connection;
