@@ -70,12 +70,7 @@ TEST_F (EditorKeyboard, DISABLED_KeysWithNoFocusGoToTheOpenCardFieldOrBox)
     // Escape closes each card.
     for (const juce::String card : { "about", "quick start", "browser" })
     {
-        if (card == "about")
-            editor->showAbout();
-        else if (card == "quick start")
-            editor->showQuickStart (true);
-        else
-            editor->showPresetBrowser (true);
+        openCard (card);
 
         settle();
         ASSERT_NE (editor->getOverlay(), nullptr) << card;

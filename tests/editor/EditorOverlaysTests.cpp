@@ -55,13 +55,7 @@ TEST_F (EditorOverlays, CardsOpenAtTheirScaleCoverTheViewAndReplaceEachOther)
             editor->getPanel().toggleAdvanced();
 
         const juce::String card (row.card);
-
-        if (card == "browser")
-            editor->showPresetBrowser (true);
-        else if (card == "quick start")
-            editor->showQuickStart (true);
-        else
-            editor->showAbout();
+        openCard (card);
 
         // The card opened replaces whichever was open.
         EXPECT_EQ (editor->getPresetBrowser() != nullptr, card == "browser") << row.card;
@@ -136,12 +130,7 @@ TEST_F (EditorOverlays, DISABLED_EscapeClosesTheCardAndTheShortcutsWorkAtOnce)
 
     for (const juce::String card : { "about", "quick start", "browser" })
     {
-        if (card == "about")
-            editor->showAbout();
-        else if (card == "quick start")
-            editor->showQuickStart (true);
-        else
-            editor->showPresetBrowser (true);
+        openCard (card);
 
         settle();
         ASSERT_NE (editor->getOverlay(), nullptr) << card;

@@ -51,6 +51,17 @@ public:
 
     static void settle (int milliseconds = 60) { runMessageLoop (milliseconds); }
 
+    // Opens one of the cards by its name: "about", "quick start" or "browser".
+    void openCard (const juce::String& card)
+    {
+        if (card == "about")
+            editor->showAbout();
+        else if (card == "quick start")
+            editor->showQuickStart (true);
+        else
+            editor->showPresetBrowser (true);
+    }
+
     // Runs the message loop until the condition holds, for at most the time given; the
     // condition is asked once per round (it may be an action that succeeds once).
     template <typename Condition>
