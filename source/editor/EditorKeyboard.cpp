@@ -14,10 +14,8 @@
 
 juce::Component* SolvaneEditor::keyboardOwner() const
 {
-    if (auto* box = panel.getValueEditor(); box != nullptr && box->isShowing())
-        return box;
-
-    // The metadata plate lies over everything else in the view, an open card included.
+    // Topmost first: the metadata plate lies over everything else in the view, an open card
+    // over the panel and its value box.
     for (int i = view.getNumChildComponents(); --i >= 0;)
         if (auto* plate = dynamic_cast<tarn::PresetMetaPlate*> (view.getChildComponent (i)); plate != nullptr && plate->isVisible())
             return plate;
@@ -28,7 +26,11 @@ juce::Component* SolvaneEditor::keyboardOwner() const
     if (quickStart != nullptr)
         return quickStart;
 
-    return aboutCard;
+    if (aboutCard != nullptr)
+        return aboutCard;
+
+    auto* box = panel.getValueEditor();
+    return box != nullptr && box->isShowing() ? box : nullptr;
 }
 
 juce::Component* SolvaneEditor::keyboardTarget()

@@ -38,6 +38,7 @@ float cardScale (juce::Point<int> contentSize, int viewHeight)
 void SolvaneEditor::openOverlay (std::unique_ptr<juce::Component> card, const juce::Point<int> contentSize)
 {
     closeOverlay();
+    panel.dismissValueEditor();
 
     // The overlay only asks; the editor closes it on a later message, never inside the
     // overlay's own key or click, and only when it is still the one showing.

@@ -164,6 +164,7 @@ void SolvaneEditor::showSaveAs()
     const tarn::PresetMetaPlate::Values values { current.name, current.meta.category, current.meta.tags,
                                                  current.meta.description };
 
+    panel.dismissValueEditor();
     tarn::PresetMetaPlate::show (view, "Save preset", true, values, plateOptions(),
                                  [safe = juce::Component::SafePointer<SolvaneEditor> (this)] (const auto& saved)
                                  {
@@ -219,6 +220,7 @@ void SolvaneEditor::showEditMeta (const juce::String& name)
                                                  stored->meta.description };
 
     // The stored name is edited, whatever the plate's fixed name field shows.
+    panel.dismissValueEditor();
     tarn::PresetMetaPlate::show (view, "Edit preset", false, values, plateOptions(),
                                  [safe = juce::Component::SafePointer<SolvaneEditor> (this), name] (const auto& edited)
                                  {

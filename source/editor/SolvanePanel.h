@@ -100,6 +100,9 @@ public:
     float lampBrightness() const noexcept { return dim; }
     const std::vector<std::unique_ptr<Control>>& getControls() const noexcept { return controls; }
     juce::TextEditor* getValueEditor() const noexcept { return valueEditor.get(); }
+
+    // Closes an open value box without a change, as a card or plate opening over it does.
+    void dismissValueEditor() { closeValueEditorLater(); }
     juce::Component* getLearnKey() const noexcept;
     juce::Component* getAdvancedKey() const noexcept;
     juce::Component* getChannelArea() const noexcept;

@@ -22,6 +22,46 @@ void grab (juce::Component& component)
 
     component.grabKeyboardFocus();
 }
+
+// The one retry after a component was given the keyboard. JUCE deletes it when it shuts
+// down, so no pending retry outlives JUCE (or the plug-in's code).
+class Regain final : public juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    static void schedule()
+    {
+        if (current == nullptr)
+            current = new Regain();
+
+        current->startTimer (regainDelayMs);
+    }
+
+    ~Regain() override
+    {
+        stopTimer();
+        current = nullptr;
+    }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        auto* component = wantedKeyboardComponent();
+
+        // A question box has the keys while it is open; the focus already there needs nothing.
+        if (component == nullptr || component->hasKeyboardFocus (false)
+            || juce::Component::getCurrentlyModalComponent() != nullptr)
+            return;
+
+        // Not when the keys have gone to another window of ours since.
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        if (focused == nullptr || focused->getTopLevelComponent() == component->getTopLevelComponent())
+            grab (*component);
+    }
+
+    static inline Regain* current = nullptr;
+};
 } // namespace
 
 void takeKeyboard (juce::Component& component)
@@ -34,21 +74,9 @@ void takeKeyboard (juce::Component& component)
     grab (component);
 
     // A host that took the window's focus on the click gives it back a moment later, and JUCE
-    // then hands its focus to whatever had it before the click. Unless the keys have gone to
-    // another window of ours since, the component asks once more after that.
-    juce::Timer::callAfterDelay (regainDelayMs, [asking = juce::Component::SafePointer<juce::Component> (&component)]
-    {
-        auto* component = asking.getComponent();
-
-        if (component == nullptr || component != wanted().getComponent() || ! component->isShowing()
-            || component->hasKeyboardFocus (false))
-            return;
-
-        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
-
-        if (focused == nullptr || focused->getTopLevelComponent() == component->getTopLevelComponent())
-            grab (*component);
-    });
+    // then hands its focus to whatever had it before the click: the component asks once more
+    // after that.
+    Regain::schedule();
 }
 
 juce::Component* wantedKeyboardComponent()

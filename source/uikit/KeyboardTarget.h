@@ -12,6 +12,7 @@ namespace tarn
 // only.
 void takeKeyboard (juce::Component& component);
 
-// The component last given the keyboard, while it is on screen; null otherwise.
+// The component last given the keyboard, while it is on screen; null otherwise. One for the
+// process: the user types into one window at a time.
 juce::Component* wantedKeyboardComponent();
 } // namespace tarn

@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <map>
+#include <thread>
 #include <vector>
 
 #ifndef SOLVANE_SANITIZER_BUILD
@@ -44,12 +45,14 @@ Run run (const juce::StringArray& arguments)
     if (! process.start (arguments))
         return result;
 
+    // Read while it runs, so a chatty program never stalls on a full pipe; a kill ends the read.
+    std::thread reader ([&process, &result] { result.output = process.readAllProcessOutput(); });
     result.finished = process.waitForProcessToFinish (60000);
 
     if (! result.finished)
         process.kill();
 
-    result.output = process.readAllProcessOutput();
+    reader.join();
     result.exitCode = process.getExitCode();
     return result;
 }

@@ -82,19 +82,11 @@ TEST_F (EditorKeyboard, DISABLED_KeysWithNoFocusGoToTheOpenCardFieldOrBox)
     // Text goes to the browser's search field once it has been clicked.
     editor->showPresetBrowser (true);
     settle();
-    auto* browser = editor->getPresetBrowser();
-    ASSERT_NE (browser, nullptr);
-    auto* search = browser->findChildWithID ("search");
-
-    if (search == nullptr)
-        for (auto* child : browser->getChildren())
-            if (dynamic_cast<juce::TextEditor*> (child) != nullptr)
-                search = child;
-
+    auto* search = searchField();
     ASSERT_NE (search, nullptr);
     window->click (wrapper.getLocalPoint (search, search->getLocalBounds().getCentre()).toFloat());
     typeWithoutFocus ("glow");
-    EXPECT_EQ (dynamic_cast<juce::TextEditor*> (search)->getText(), "glow");
+    EXPECT_EQ (search->getText(), "glow");
     keyWithoutFocus (juce::KeyPress (juce::KeyPress::escapeKey));
     settle();
     EXPECT_EQ (editor->getOverlay(), nullptr);
@@ -109,6 +101,15 @@ TEST_F (EditorKeyboard, DISABLED_KeysWithNoFocusGoToTheOpenCardFieldOrBox)
     settle();
     EXPECT_EQ (gain.getCurrentValueAsText(), "40 dB");
     EXPECT_EQ (editor->getPanel().getValueEditor(), nullptr);
+
+    // A card opened over an open value box closes the box and takes the keys.
+    editor->getPanel().showValueEditor ("trim");
+    settle();
+    editor->showPresetBrowser (true);
+    settle();
+    EXPECT_EQ (editor->getPanel().getValueEditor(), nullptr);
+    EXPECT_TRUE (keyWithoutFocus (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (editor->getOverlay(), nullptr);
 
     // With nothing open, the shortcuts: Ctrl+Z takes the value back.
     EXPECT_TRUE (keyWithoutFocus (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
@@ -126,20 +127,15 @@ TEST_F (EditorKeyboard, DISABLED_AClickedFieldKeepsTheKeyboardWhenTheWindowsFocu
     editor->showPresetBrowser (true);
     settle();
     auto* browser = editor->getPresetBrowser();
-    ASSERT_NE (browser, nullptr);
-    juce::TextEditor* search = nullptr;
-
-    for (auto* child : browser->getChildren())
-        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
-            search = field;
-
+    auto* search = searchField();
     ASSERT_NE (search, nullptr);
     ASSERT_TRUE (browser->hasKeyboardFocus (false));
 
+    // The window's focus goes on the press and comes back after it, with JUCE's restore.
     window->peer().handleFocusLoss();
     window->click (wrapper.getLocalPoint (search, search->getLocalBounds().getCentre()).toFloat());
     window->peer().handleFocusGain();
-    EXPECT_TRUE (browser->hasKeyboardFocus (false)) << "JUCE's own restore";
+    ASSERT_TRUE (browser->hasKeyboardFocus (false)) << "JUCE handed the focus back to the browser";
 
     EXPECT_TRUE (settleUntil ([search] { return search->hasKeyboardFocus (false); }, 1000));
 }

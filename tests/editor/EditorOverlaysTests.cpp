@@ -433,14 +433,7 @@ TEST_F (EditorOverlays, SettingsAndUserPresetsLiveWhereXdgConfigHomeSays)
         editor->getTopBar().onNameClick();
         auto* browser = editor->getPresetBrowser();
         ASSERT_NE (browser, nullptr);
-        auto* search = [browser]() -> juce::TextEditor*
-        {
-            for (auto* child : browser->getChildren())
-                if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-                    return box;
-
-            return nullptr;
-        }();
+        auto* search = searchField();
         ASSERT_NE (search, nullptr);
         search->setText ("zanzibar");
         settle();

@@ -51,6 +51,17 @@ public:
 
     static void settle (int milliseconds = 60) { runMessageLoop (milliseconds); }
 
+    // The open browser's search field; null when no browser is open.
+    juce::TextEditor* searchField() const
+    {
+        if (auto* browser = editor->getPresetBrowser())
+            for (auto* child : browser->getChildren())
+                if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                    return field;
+
+        return nullptr;
+    }
+
     // Opens one of the cards by its name: "about", "quick start" or "browser".
     void openCard (const juce::String& card)
     {
