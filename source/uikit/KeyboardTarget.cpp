@@ -4,8 +4,10 @@ namespace tarn
 {
 namespace
 {
-// Long enough for the window's focus events that answer a click to have arrived.
-constexpr int regainDelayMs = 150;
+// The window's focus events that answer a click arrive within a few milliseconds, on a
+// loaded machine within some hundred: the component checks that often, for that long.
+constexpr int regainPeriodMs = 100;
+constexpr int regainChecks = 8;
 
 juce::Component::SafePointer<juce::Component>& wanted()
 {
@@ -23,8 +25,8 @@ void grab (juce::Component& component)
     component.grabKeyboardFocus();
 }
 
-// The one retry after a component was given the keyboard. JUCE deletes it when it shuts
-// down, so no pending retry outlives JUCE (or the plug-in's code).
+// The checks after a component was given the keyboard. JUCE deletes this when it shuts down,
+// so no pending check outlives JUCE (or the plug-in's code).
 class Regain final : public juce::Timer, private juce::DeletedAtShutdown
 {
 public:
@@ -33,7 +35,8 @@ public:
         if (current == nullptr)
             current = new Regain();
 
-        current->startTimer (regainDelayMs);
+        current->checksLeft = regainChecks;
+        current->startTimer (regainPeriodMs);
     }
 
     ~Regain() override
@@ -45,7 +48,9 @@ public:
 private:
     void timerCallback() override
     {
-        stopTimer();
+        if (--checksLeft <= 0)
+            stopTimer();
+
         auto* component = wantedKeyboardComponent();
 
         // A question box has the keys while it is open; the focus already there needs nothing.
@@ -60,6 +65,7 @@ private:
             grab (*component);
     }
 
+    int checksLeft = 0;
     static inline Regain* current = nullptr;
 };
 } // namespace
@@ -74,8 +80,7 @@ void takeKeyboard (juce::Component& component)
     grab (component);
 
     // A host that took the window's focus on the click gives it back a moment later, and JUCE
-    // then hands its focus to whatever had it before the click: the component asks once more
-    // after that.
+    // then hands its focus to whatever had it before the click: the component asks again then.
     Regain::schedule();
 }
 
