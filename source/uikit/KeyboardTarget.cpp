@@ -68,11 +68,53 @@ private:
     int checksLeft = 0;
     static inline Regain* current = nullptr;
 };
+
+// Sits on every component given the keyboard. A key that starts at one of them while another
+// component wants the keys (JUCE handed the focus back to the one of before a click, and the
+// checks above have not come round yet) goes to the one that wants them, as the user meant.
+class StaleFocusGuard final : public juce::KeyListener
+{
+public:
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override
+    {
+        auto* target = wantedKeyboardComponent();
+
+        if (target == nullptr || origin == nullptr || target == origin
+            || juce::Component::getCurrentlyFocusedComponent() != origin
+            || juce::Component::getCurrentlyModalComponent() != nullptr
+            || target->getTopLevelComponent() != origin->getTopLevelComponent())
+            return false;
+
+        grab (*target);
+
+        // As JUCE passes a key: the component, then its parents, up to the one whose key this is.
+        const auto* outermost = target->getTopLevelComponent();
+
+        for (auto* component = target; component != nullptr && component != outermost;
+             component = component->getParentComponent())
+        {
+            const juce::Component::SafePointer<juce::Component> alive (component);
+
+            if (component->keyPressed (key) || alive == nullptr)
+                break;
+        }
+
+        // Never on to the component that should not have had it.
+        return true;
+    }
+};
+
+StaleFocusGuard& staleFocusGuard()
+{
+    static StaleFocusGuard guard;
+    return guard;
+}
 } // namespace
 
 void takeKeyboard (juce::Component& component)
 {
     wanted() = &component;
+    component.addKeyListener (&staleFocusGuard());
 
     if (! component.isShowing())
         return;

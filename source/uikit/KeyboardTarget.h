@@ -8,8 +8,10 @@ namespace tarn
 // have it, and JUCE's focus inside. Some hosts keep the input focus on a window of their own,
 // and keys reach ours only because the pointer is over it; JUCE then gives none of our
 // components its focus. So the component is also remembered as the one that wants the keys,
-// and the window passes on to it what reaches it (wantedKeyboardComponent). Message thread
-// only.
+// and the window passes on to it what reaches it (wantedKeyboardComponent). When a host gives
+// the window's focus back, JUCE hands its own to whatever had it before the last click: the
+// component asks again for most of a second, and a key that reaches another component of ours
+// meanwhile goes to it. Message thread only.
 void takeKeyboard (juce::Component& component);
 
 // The component last given the keyboard, while it is on screen; null otherwise. One for the

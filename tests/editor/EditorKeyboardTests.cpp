@@ -120,7 +120,8 @@ TEST_F (EditorKeyboard, DISABLED_KeysWithNoFocusGoToTheOpenCardFieldOrBox)
 }
 
 // A host that takes its window's focus on a click and gives it back: JUCE then hands its focus
-// to whatever had it before the click. The field clicked gets it back a moment later.
+// to whatever had it before the click. The field clicked asks for it again a moment later, and
+// a key typed before that goes to the field all the same.
 TEST_F (EditorKeyboard, DISABLED_AClickedFieldKeepsTheKeyboardWhenTheWindowsFocusComesBack)
 {
     openInWrapper();
@@ -137,7 +138,16 @@ TEST_F (EditorKeyboard, DISABLED_AClickedFieldKeepsTheKeyboardWhenTheWindowsFocu
     window->peer().handleFocusGain();
     ASSERT_TRUE (browser->hasKeyboardFocus (false)) << "JUCE handed the focus back to the browser";
 
-    EXPECT_TRUE (settleUntil ([search] { return search->hasKeyboardFocus (false); }, 1000));
+    EXPECT_TRUE (settleUntil ([search] { return search->hasKeyboardFocus (false); }, 1000)) << "asked again";
+
+    // Handed back once more, a key typed before the field has asked again goes to it all the same.
+    browser->grabKeyboardFocus();
+    window->peer().handleFocusLoss();
+    window->peer().handleFocusGain();
+    ASSERT_TRUE (browser->hasKeyboardFocus (false));
+    EXPECT_TRUE (window->peer().handleKeyPress (juce::KeyPress ('g', {}, 'g')));
+    EXPECT_EQ (search->getText(), "g");
+    EXPECT_TRUE (search->hasKeyboardFocus (false));
 }
 
 // A card opened while something else held the window's focus (a popup menu) takes the
