@@ -5,6 +5,10 @@
 #include "HostProgramFixture.h"
 #include "ImageChecks.h"
 
+#ifndef SOLVANE_SANITIZER_BUILD
+ #define SOLVANE_SANITIZER_BUILD 0
+#endif
+
 namespace solvane::test
 {
 namespace
@@ -57,6 +61,11 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
 
     for (const auto& [plugin, hostKeepsFocus] : cases)
     {
+        // A sanitizer build runs several times slower, and the kept focus's window-manager
+        // grab then holds clicks back longer than a hand's pause between a click and a key.
+        if (hostKeepsFocus && SOLVANE_SANITIZER_BUILD)
+            continue;
+
         presets.deleteRecursively();
         const auto kind = juce::File (plugin).getFileExtension().substring (1) + (hostKeepsFocus ? "-kept" : "");
         const auto picture = [&] (const juce::String& what) { return scratch (kind + "-" + what + ".png"); };
