@@ -72,9 +72,13 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
         const auto start = picture ("start"), browser = picture ("browser"), loaded = picture ("loaded"),
                    plate = picture ("plate"), listed = picture ("listed"), after = picture ("after");
 
+        // The pause of a hand between a click and a key; longer where the host holds each press
+        // back until its grab lets it through, which a loaded machine can delay.
+        const juce::String pause = hostKeepsFocus ? " sleep 0.8 " : " sleep 0.3 ";
+
         juce::StringArray arguments { "gui", plugin, "--screenshot", start.getFullPathName(),
-                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickSearch + " type glow",
-                                      "--run", clickListHeading + " sleep 0.3 key Down", "--snapshot", browser.getFullPathName(),
+                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickSearch + pause + "type glow",
+                                      "--run", clickListHeading + pause + "key Down", "--snapshot", browser.getFullPathName(),
                                       "--run", "xdotool key Return", "--wait-paint", drawnWhole,
                                       "--snapshot", loaded.getFullPathName(), "--run", clickName, "--wait-paint", drawnWhole,
                                       "--run", clickSaveAs, "--wait-paint", drawnWhole, "--run", "xdotool type Okapi",
