@@ -59,18 +59,7 @@ bool SolvaneEditor::routeKey (const juce::KeyPress& key)
         return false;
 
     // As JUCE would with the focus there: the target, then its parents up to the editor.
-    for (auto* component = target; component != nullptr; component = component->getParentComponent())
-    {
-        const juce::Component::SafePointer<juce::Component> alive (component);
-
-        if (component->keyPressed (key) || alive == nullptr)
-            return true;
-
-        if (component == this)
-            break;
-    }
-
-    return false;
+    return tarn::passKey (key, *target, getParentComponent());
 }
 
 void SolvaneEditor::clickedForKeyboard (const juce::MouseEvent& event)

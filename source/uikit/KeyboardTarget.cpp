@@ -87,17 +87,8 @@ public:
 
         grab (*target);
 
-        // As JUCE passes a key: the component, then its parents, up to the one whose key this is.
-        const auto* outermost = target->getTopLevelComponent();
-
-        for (auto* component = target; component != nullptr && component != outermost;
-             component = component->getParentComponent())
-        {
-            const juce::Component::SafePointer<juce::Component> alive (component);
-
-            if (component->keyPressed (key) || alive == nullptr)
-                break;
-        }
+        // Up to, not into, the outermost component: its own listeners see the key after this.
+        passKey (key, *target, target->getTopLevelComponent());
 
         // Never on to the component that should not have had it.
         return true;
@@ -124,6 +115,19 @@ void takeKeyboard (juce::Component& component)
     // A host that took the window's focus on the click gives it back a moment later, and JUCE
     // then hands its focus to whatever had it before the click: the component asks again then.
     Regain::schedule();
+}
+
+bool passKey (const juce::KeyPress& key, juce::Component& from, const juce::Component* stopAt)
+{
+    for (auto* component = &from; component != nullptr && component != stopAt; component = component->getParentComponent())
+    {
+        const juce::Component::SafePointer<juce::Component> alive (component);
+
+        if (component->keyPressed (key) || alive == nullptr)
+            return true;
+    }
+
+    return false;
 }
 
 juce::Component* wantedKeyboardComponent()

@@ -17,4 +17,7 @@ void takeKeyboard (juce::Component& component);
 // The component last given the keyboard, while it is on screen; null otherwise. One for the
 // process: the user types into one window at a time.
 juce::Component* wantedKeyboardComponent();
+// Offers a key as JUCE does with the focus on `from`: to it, then to each of its parents, up to
+// but not including `stopAt` (null: all the way up). True when one of them used it.
+bool passKey (const juce::KeyPress& key, juce::Component& from, const juce::Component* stopAt);
 } // namespace tarn
