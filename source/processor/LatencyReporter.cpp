@@ -1,7 +1,7 @@
 #include "LatencyReporter.h"
 
-LatencyReporter::LatencyReporter (juce::AudioProcessor& owner)
-    : processor (owner)
+LatencyReporter::LatencyReporter (juce::AudioProcessor& owner, std::function<int()> currentLatency)
+    : processor (owner), latencyNow (std::move (currentLatency))
 {
     startTimer (pollIntervalMs);
 }
@@ -11,19 +11,17 @@ LatencyReporter::~LatencyReporter()
     stopTimer();
 }
 
-void LatencyReporter::post (int samples) noexcept
+void LatencyReporter::post() noexcept
 {
-    pending.store (samples, std::memory_order_release);
+    pending.store (true, std::memory_order_release);
 }
 
 bool LatencyReporter::deliver()
 {
-    const auto samples = pending.exchange (-1, std::memory_order_acq_rel);
-
-    if (samples < 0)
+    if (! pending.exchange (false, std::memory_order_acq_rel))
         return false;
 
-    processor.setLatencySamples (samples);
+    processor.setLatencySamples (latencyNow());
     return true;
 }
 

@@ -3,20 +3,24 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 // Carries a latency change from the audio thread to the host. Telling the host takes
-// JUCE's listener lock, so the audio side only records the new value; a message-thread
-// timer delivers it.
+// JUCE's listener lock, so the audio side only records that the latency changed; a
+// message-thread timer tells the host. What it tells is the latency of the setting in force
+// when it runs, never a value recorded earlier: a late delivery cannot undo a newer report
+// and so cost the host another re-activation.
 class LatencyReporter : private juce::Timer
 {
 public:
-    explicit LatencyReporter (juce::AudioProcessor& owner);
+    LatencyReporter (juce::AudioProcessor& owner, std::function<int()> currentLatency);
     ~LatencyReporter() override;
 
     // Any thread, lock-free.
-    void post (int samples) noexcept;
+    void post() noexcept;
 
-    // Message thread: hands a posted latency to the host. Returns true when it did.
+    // Message thread: tells the host the current latency when a change was posted. Returns
+    // true when it did.
     bool deliver();
 
 private:
@@ -25,5 +29,6 @@ private:
     static constexpr int pollIntervalMs = 20;
 
     juce::AudioProcessor& processor;
-    std::atomic<int> pending { -1 };
+    const std::function<int()> latencyNow;
+    std::atomic<bool> pending { false };
 };

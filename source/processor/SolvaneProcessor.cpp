@@ -42,7 +42,7 @@ SolvaneProcessor::SolvaneProcessor()
       rawValues (parameters),
       platform (*this, parameters, undoManager),
       linkMember (parameters),
-      latencyReporter (*this)
+      latencyReporter (*this, [this] { return latencyForOversampling (rawValue (solvane::ids::os)); })
 {
     // Until the host prepares us, the scratch channel matches the engine's own defaults
     // so that a block processed early is still safe.
@@ -122,8 +122,6 @@ int SolvaneProcessor::latencyForOversampling (float oversamplingIndex) const noe
 
 void SolvaneProcessor::reportLatencyNow (int samples)
 {
-    // A value the audio thread posted earlier is out of date now.
-    latencyReporter.post (-1);
     reportedLatency = samples;
     setLatencySamples (samples);
 }
@@ -180,7 +178,7 @@ void SolvaneProcessor::refreshLatency() noexcept
     if (latency != reportedLatency.load())
     {
         reportedLatency = latency;
-        latencyReporter.post (latency);
+        latencyReporter.post();
     }
 }
 

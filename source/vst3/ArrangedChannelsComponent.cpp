@@ -112,6 +112,7 @@ tresult PLUGIN_API ArrangedChannelsComponent::getRoutingInfo (Vst::RoutingInfo& 
 
 tresult PLUGIN_API ArrangedChannelsComponent::activateBus (Vst::MediaType type, Vst::BusDirection dir, int32 index, TBool state)
 {
+    const ProcessGate::Closed closed (gate);
     const auto result = component->activateBus (type, dir, index, state);
     rememberArrangements();
     return result;
@@ -119,6 +120,7 @@ tresult PLUGIN_API ArrangedChannelsComponent::activateBus (Vst::MediaType type, 
 
 tresult PLUGIN_API ArrangedChannelsComponent::setActive (TBool state)
 {
+    const ProcessGate::Closed closed (gate);
     const auto result = component->setActive (state);
     rememberArrangements();
     return result;
@@ -137,6 +139,7 @@ tresult PLUGIN_API ArrangedChannelsComponent::getState (IBStream* state)
 tresult PLUGIN_API ArrangedChannelsComponent::setBusArrangements (Vst::SpeakerArrangement* inputs, int32 numIns,
                                                                   Vst::SpeakerArrangement* outputs, int32 numOuts)
 {
+    const ProcessGate::Closed closed (gate);
     const auto result = processor->setBusArrangements (inputs, numIns, outputs, numOuts);
     rememberArrangements();
     return result;
@@ -159,6 +162,7 @@ uint32 PLUGIN_API ArrangedChannelsComponent::getLatencySamples()
 
 tresult PLUGIN_API ArrangedChannelsComponent::setupProcessing (Vst::ProcessSetup& setup)
 {
+    const ProcessGate::Closed closed (gate);
     const auto result = processor->setupProcessing (setup);
     rememberArrangements();
     return result;
@@ -166,6 +170,8 @@ tresult PLUGIN_API ArrangedChannelsComponent::setupProcessing (Vst::ProcessSetup
 
 tresult PLUGIN_API ArrangedChannelsComponent::setProcessing (TBool state)
 {
+    // JUCE resets the whole processor when processing stops.
+    const ProcessGate::Closed closed (gate);
     return processor->setProcessing (state);
 }
 
@@ -235,7 +241,35 @@ void ArrangedChannelsComponent::finishCutOutput (Vst::AudioBusBuffers& host, con
     }
 }
 
+void ArrangedChannelsComponent::silenceOutputs (Vst::ProcessData& data) noexcept
+{
+    if (data.outputs == nullptr)
+        return;
+
+    for (int32 index = 0; index < data.numOutputs; ++index)
+    {
+        auto& bus = data.outputs[index];
+        const auto none = Vst::AudioBusBuffers {};
+        finishCutOutput (bus, none, data);
+        bus.silenceFlags = bus.numChannels >= 64 ? ~uint64 { 0 } : (uint64 { 1 } << bus.numChannels) - 1;
+    }
+}
+
 tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data)
+{
+    // A block that meets a re-activation under way comes out silent rather than waiting.
+    if (! gate.tryEnter())
+    {
+        silenceOutputs (data);
+        return kResultOk;
+    }
+
+    const auto result = processArranged (data);
+    gate.leave();
+    return result;
+}
+
+tresult ArrangedChannelsComponent::processArranged (Vst::ProcessData& data) noexcept
 {
     const auto inputsCut = cutToArrangements (data.inputs, data.numInputs, inputChannels, cutInputs);
     const auto outputsCut = cutToArrangements (data.outputs, data.numOutputs, outputChannels, cutOutputs);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessGate.h"
 #include "Vst3Sdk.h"
 
 #include <array>
@@ -7,11 +8,13 @@
 
 namespace solvane::vst3
 {
-// JUCE's VST3 component as the host sees it. Every call goes straight through, except that
-// a block whose buses carry more channels than the arrangement the host itself set is
-// handed on with each bus cut to the channels of its arrangement. JUCE's client replaces
-// such a block by silence; Ardour 7.3 sends one on every mono track, where it asks for a
-// mono input and then still passes the bus's two channels, the second one unconnected.
+// JUCE's VST3 component as the host sees it. Every call goes straight through, except that:
+// - a block whose buses carry more channels than the arrangement the host itself set is
+//   handed on with each bus cut to the channels of its arrangement. JUCE's client replaces
+//   such a block by silence; Ardour 7.3 sends one on every mono track, where it asks for a
+//   mono input and then still passes the bus's two channels, the second one unconnected.
+// - activation, processing set-up and arrangement changes never run while a block does
+//   (see ProcessGate); JUCE's client rebuilds its buffers there with no lock of its own.
 // The SDK's interfaces have no virtual destructors: the object deletes itself on its last release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
@@ -62,6 +65,9 @@ private:
     using ChannelCounts = std::array<std::atomic<Steinberg::int32>, maxBuses>;
     using BusBuffers = std::array<Steinberg::Vst::AudioBusBuffers, maxBuses>;
 
+    Steinberg::tresult processArranged (Steinberg::Vst::ProcessData& data) noexcept;
+    static void silenceOutputs (Steinberg::Vst::ProcessData& data) noexcept;
+
     // Reads the arrangements back after the host changed them; never on the audio thread.
     void rememberArrangements();
     static bool cutToArrangements (const Steinberg::Vst::AudioBusBuffers* buses, Steinberg::int32 count,
@@ -75,6 +81,9 @@ private:
 
     // Channels of each bus's arrangement; -1 where none is known.
     ChannelCounts inputChannels, outputChannels;
+
+    // Keeps activation, set-up and arrangement changes apart from process().
+    ProcessGate gate;
 
     // The audio thread's copies of the host's buses, cut to their arrangements.
     BusBuffers cutInputs {}, cutOutputs {};

@@ -1,10 +1,14 @@
 // SOLVANE.vst3's entry point: JUCE's plug-in factory, with each audio component it makes
-// handed to the host inside an ArrangedChannelsComponent. JUCE's own entry point is
-// compiled under another name (see CMakeLists.txt).
+// handed to the host inside an ArrangedChannelsComponent and each edit controller inside an
+// EditControllerWrapper. JUCE's own entry point is compiled under another name (see
+// CMakeLists.txt).
 #include "ArrangedChannelsComponent.h"
+#include "EditControllerWrapper.h"
 
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <optional>
 
 extern "C" Steinberg::IPluginFactory* PLUGIN_API SOLVANE_JUCE_VST3_FACTORY();
 
@@ -25,7 +29,8 @@ public:
         : juceFactory (factory)
     {
         juceFactory->queryInterface (IPluginFactory3::iid, (void**) &juceFactory3);
-        findAudioModuleClass();
+        audioModuleClass = findClass (kVstAudioEffectClass);
+        controllerClass = findClass (kVstComponentControllerClass);
     }
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
@@ -91,20 +96,28 @@ public:
 
     tresult PLUGIN_API createInstance (FIDString cid, FIDString iid, void** obj) override
     {
-        if (cid == nullptr || iid == nullptr || obj == nullptr || ! hasAudioModuleClass
-            || ! FUnknownPrivate::iidEqual (cid, audioModuleClass))
+        if (cid == nullptr || iid == nullptr || obj == nullptr)
             return juceFactory->createInstance (cid, iid, obj);
-
-        *obj = nullptr;
-        Vst::IComponent* component = nullptr;
-        const auto result = juceFactory->createInstance (cid, Vst::IComponent::iid, (void**) &component);
-
-        if (result != kResultOk || component == nullptr)
-            return result != kResultOk ? result : kNoInterface;
 
         TUID wanted;
         std::memcpy (wanted, iid, sizeof (TUID));
-        return ArrangedChannelsComponent::wrap (component, wanted, obj);
+
+        if (audioModuleClass.has_value() && FUnknownPrivate::iidEqual (cid, audioModuleClass->data()))
+        {
+            if (auto* component = create<Vst::IComponent> (cid, obj))
+                return ArrangedChannelsComponent::wrap (component, wanted, obj);
+        }
+        else if (controllerClass.has_value() && FUnknownPrivate::iidEqual (cid, controllerClass->data()))
+        {
+            if (auto* controller = create<Vst::IEditController> (cid, obj))
+                return EditControllerWrapper::wrap (controller, wanted, obj);
+        }
+        else
+        {
+            return juceFactory->createInstance (cid, iid, obj);
+        }
+
+        return kNoInterface;
     }
 
 private:
@@ -116,27 +129,44 @@ private:
         juceFactory->release();
     }
 
-    void findAudioModuleClass()
+    using ClassId = std::array<char, sizeof (TUID)>;
+
+    // JUCE's object of the class `cid`, as `Interface`; null (with *obj cleared) when it
+    // cannot be made.
+    template <typename Interface>
+    Interface* create (FIDString cid, void** obj)
+    {
+        *obj = nullptr;
+        Interface* made = nullptr;
+
+        if (juceFactory->createInstance (cid, Interface::iid, (void**) &made) != kResultOk)
+            return nullptr;
+
+        return made;
+    }
+
+    std::optional<ClassId> findClass (const char* category) const
     {
         for (int32 index = 0; index < juceFactory->countClasses(); ++index)
         {
             PClassInfo info;
 
             if (juceFactory->getClassInfo (index, &info) == kResultOk
-                && std::strncmp (info.category, kVstAudioEffectClass, PClassInfo::kCategorySize) == 0)
+                && std::strncmp (info.category, category, PClassInfo::kCategorySize) == 0)
             {
-                std::memcpy (audioModuleClass, info.cid, sizeof (TUID));
-                hasAudioModuleClass = true;
-                return;
+                ClassId found;
+                std::memcpy (found.data(), info.cid, sizeof (TUID));
+                return found;
             }
         }
+
+        return std::nullopt;
     }
 
     std::atomic<uint32> refCount { 1 };
     IPluginFactory* juceFactory;
     IPluginFactory3* juceFactory3 = nullptr;
-    TUID audioModuleClass {};
-    bool hasAudioModuleClass = false;
+    std::optional<ClassId> audioModuleClass, controllerClass;
 };
 #pragma GCC diagnostic pop
 } // namespace

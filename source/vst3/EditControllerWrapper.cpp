@@ -1,0 +1,131 @@
+#include "EditControllerWrapper.h"
+
+#include "PlugViewWrapper.h"
+
+namespace solvane::vst3
+{
+using namespace Steinberg;
+
+tresult EditControllerWrapper::wrap (Vst::IEditController* controller, const TUID iid, void** obj)
+{
+    auto* wrapped = new EditControllerWrapper (controller);
+    const auto result = wrapped->queryInterface (iid, obj);
+    wrapped->release();
+    return result;
+}
+
+EditControllerWrapper::EditControllerWrapper (Vst::IEditController* controllerToUse)
+    : controller (controllerToUse)
+{
+}
+
+EditControllerWrapper::~EditControllerWrapper()
+{
+    controller->release();
+}
+
+tresult PLUGIN_API EditControllerWrapper::queryInterface (const TUID iid, void** obj)
+{
+    using FUnknownPrivate::iidEqual;
+
+    if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPluginBase::iid) || iidEqual (iid, Vst::IEditController::iid))
+    {
+        addRef();
+        *obj = static_cast<Vst::IEditController*> (this);
+        return kResultOk;
+    }
+
+    return controller->queryInterface (iid, obj);
+}
+
+uint32 PLUGIN_API EditControllerWrapper::addRef()
+{
+    return ++refCount;
+}
+
+uint32 PLUGIN_API EditControllerWrapper::release()
+{
+    const auto remaining = --refCount;
+
+    if (remaining == 0)
+        delete this;
+
+    return remaining;
+}
+
+tresult PLUGIN_API EditControllerWrapper::initialize (FUnknown* context)
+{
+    return controller->initialize (context);
+}
+
+tresult PLUGIN_API EditControllerWrapper::terminate()
+{
+    return controller->terminate();
+}
+
+tresult PLUGIN_API EditControllerWrapper::setComponentState (IBStream* state)
+{
+    return controller->setComponentState (state);
+}
+
+tresult PLUGIN_API EditControllerWrapper::setState (IBStream* state)
+{
+    return controller->setState (state);
+}
+
+tresult PLUGIN_API EditControllerWrapper::getState (IBStream* state)
+{
+    return controller->getState (state);
+}
+
+int32 PLUGIN_API EditControllerWrapper::getParameterCount()
+{
+    return controller->getParameterCount();
+}
+
+tresult PLUGIN_API EditControllerWrapper::getParameterInfo (int32 paramIndex, Vst::ParameterInfo& info)
+{
+    return controller->getParameterInfo (paramIndex, info);
+}
+
+tresult PLUGIN_API EditControllerWrapper::getParamStringByValue (Vst::ParamID id, Vst::ParamValue valueNormalized, Vst::String128 string)
+{
+    return controller->getParamStringByValue (id, valueNormalized, string);
+}
+
+tresult PLUGIN_API EditControllerWrapper::getParamValueByString (Vst::ParamID id, Vst::TChar* string, Vst::ParamValue& valueNormalized)
+{
+    return controller->getParamValueByString (id, string, valueNormalized);
+}
+
+Vst::ParamValue PLUGIN_API EditControllerWrapper::normalizedParamToPlain (Vst::ParamID id, Vst::ParamValue valueNormalized)
+{
+    return controller->normalizedParamToPlain (id, valueNormalized);
+}
+
+Vst::ParamValue PLUGIN_API EditControllerWrapper::plainParamToNormalized (Vst::ParamID id, Vst::ParamValue plainValue)
+{
+    return controller->plainParamToNormalized (id, plainValue);
+}
+
+Vst::ParamValue PLUGIN_API EditControllerWrapper::getParamNormalized (Vst::ParamID id)
+{
+    return controller->getParamNormalized (id);
+}
+
+tresult PLUGIN_API EditControllerWrapper::setParamNormalized (Vst::ParamID id, Vst::ParamValue value)
+{
+    return controller->setParamNormalized (id, value);
+}
+
+tresult PLUGIN_API EditControllerWrapper::setComponentHandler (Vst::IComponentHandler* handler)
+{
+    return controller->setComponentHandler (handler);
+}
+
+IPlugView* PLUGIN_API EditControllerWrapper::createView (FIDString name)
+{
+    auto* view = controller->createView (name);
+    return view != nullptr ? new PlugViewWrapper (view) : nullptr;
+}
+} // namespace solvane::vst3

@@ -1,0 +1,143 @@
+#include "PlugViewWrapper.h"
+
+namespace solvane::vst3
+{
+using namespace Steinberg;
+
+PlugViewWrapper::PlugViewWrapper (IPlugView* viewToUse)
+    : view (viewToUse)
+{
+}
+
+PlugViewWrapper::~PlugViewWrapper()
+{
+    messageThread.takeOverIfHostDriven();
+
+    if (isAttached)
+        view->removed();
+
+    // JUCE's view may outlive this wrapper when the host still holds one of its other
+    // interfaces; it must not keep our frame.
+    view->setFrame (nullptr);
+    view->release();
+}
+
+tresult PLUGIN_API PlugViewWrapper::queryInterface (const TUID iid, void** obj)
+{
+    using FUnknownPrivate::iidEqual;
+
+    if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPlugView::iid))
+    {
+        addRef();
+        *obj = static_cast<IPlugView*> (this);
+        return kResultOk;
+    }
+
+    return view->queryInterface (iid, obj);
+}
+
+uint32 PLUGIN_API PlugViewWrapper::addRef()
+{
+    return ++refCount;
+}
+
+uint32 PLUGIN_API PlugViewWrapper::release()
+{
+    const auto remaining = --refCount;
+
+    if (remaining == 0)
+        delete this;
+
+    return remaining;
+}
+
+tresult PLUGIN_API PlugViewWrapper::isPlatformTypeSupported (FIDString type)
+{
+    return view->isPlatformTypeSupported (type);
+}
+
+tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
+{
+    const auto result = view->attached (parent, type);
+    isAttached = isAttached || result == kResultOk;
+    return result;
+}
+
+tresult PLUGIN_API PlugViewWrapper::removed()
+{
+    messageThread.takeOverIfHostDriven();
+    isAttached = false;
+    return view->removed();
+}
+
+tresult PLUGIN_API PlugViewWrapper::onWheel (float distance)
+{
+    return view->onWheel (distance);
+}
+
+tresult PLUGIN_API PlugViewWrapper::onKeyDown (char16 key, int16 keyCode, int16 modifiers)
+{
+    return view->onKeyDown (key, keyCode, modifiers);
+}
+
+tresult PLUGIN_API PlugViewWrapper::onKeyUp (char16 key, int16 keyCode, int16 modifiers)
+{
+    return view->onKeyUp (key, keyCode, modifiers);
+}
+
+tresult PLUGIN_API PlugViewWrapper::getSize (ViewRect* size)
+{
+    return view->getSize (size);
+}
+
+tresult PLUGIN_API PlugViewWrapper::onSize (ViewRect* newSize)
+{
+    return view->onSize (newSize);
+}
+
+tresult PLUGIN_API PlugViewWrapper::onFocus (TBool state)
+{
+    return view->onFocus (state);
+}
+
+tresult PLUGIN_API PlugViewWrapper::setFrame (IPlugFrame* hostFrame)
+{
+    frame.host = hostFrame;
+    return view->setFrame (hostFrame != nullptr ? &frame : nullptr);
+}
+
+tresult PLUGIN_API PlugViewWrapper::canResize()
+{
+    return view->canResize();
+}
+
+tresult PLUGIN_API PlugViewWrapper::checkSizeConstraint (ViewRect* rect)
+{
+    return view->checkSizeConstraint (rect);
+}
+
+tresult PLUGIN_API PlugViewWrapper::Frame::queryInterface (const TUID iid, void** obj)
+{
+    using FUnknownPrivate::iidEqual;
+
+    if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPlugFrame::iid))
+    {
+        *obj = static_cast<IPlugFrame*> (this);
+        return kResultOk;
+    }
+
+    // The host's run loop, and anything else the host's frame offers.
+    if (host == nullptr)
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    return host->queryInterface (iid, obj);
+}
+
+tresult PLUGIN_API PlugViewWrapper::Frame::resizeView (IPlugView*, ViewRect* newSize)
+{
+    return host != nullptr ? host->resizeView (&owner, newSize) : kResultFalse;
+}
+} // namespace solvane::vst3

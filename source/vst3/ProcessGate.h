@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace solvane::vst3
+{
+// Keeps the calls that rebuild JUCE's processing state (activation, set-up, bus arrangements)
+// apart from process(). Hosts make those calls from whatever thread they like while their
+// audio thread goes on processing: Ardour 7.3 re-activates a plug-in from its GUI thread when
+// the latency changes, and JUCE's client replaces the buffers process() is using.
+//
+// The audio side never waits: a block that meets a rebuild under way is not run. The control
+// side closes the gate, then waits until a block already running has returned.
+class ProcessGate
+{
+public:
+    // Audio thread, lock-free. True when the block may run; leave() must follow.
+    bool tryEnter() noexcept
+    {
+        // Both sides announce themselves before they look at the other (sequentially
+        // consistent), so at least one of them sees the other and steps back.
+        running.fetch_add (1, std::memory_order_seq_cst);
+        processThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+
+        if (closed.load (std::memory_order_seq_cst) == 0)
+            return true;
+
+        leave();
+        return false;
+    }
+
+    void leave() noexcept
+    {
+        processThread.store ({}, std::memory_order_relaxed);
+        running.fetch_sub (1, std::memory_order_seq_cst);
+    }
+
+    // Holds the gate closed for its lifetime. Control threads are serialised among
+    // themselves; the mutex is recursive because some hosts change the arrangement from
+    // inside a callback that activation set off.
+    class Closed
+    {
+    public:
+        explicit Closed (ProcessGate& gateToClose)
+            : gate (gateToClose), lock (gate.controlMutex)
+        {
+            gate.closed.fetch_add (1, std::memory_order_seq_cst);
+
+            // A host that calls back from inside process() on the audio thread must not
+            // wait for itself.
+            if (std::this_thread::get_id() == gate.processThread.load (std::memory_order_relaxed))
+                return;
+
+            while (gate.running.load (std::memory_order_seq_cst) != 0)
+                std::this_thread::yield();
+        }
+
+        ~Closed()
+        {
+            gate.closed.fetch_sub (1, std::memory_order_seq_cst);
+        }
+
+        Closed (const Closed&) = delete;
+        Closed& operator= (const Closed&) = delete;
+
+    private:
+        ProcessGate& gate;
+        std::lock_guard<std::recursive_mutex> lock;
+    };
+
+private:
+    std::atomic<int> running { 0 };
+    std::atomic<int> closed { 0 };
+    std::atomic<std::thread::id> processThread {};
+    std::recursive_mutex controlMutex;
+};
+} // namespace solvane::vst3

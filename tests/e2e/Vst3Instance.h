@@ -1,0 +1,248 @@
+#pragma once
+
+// SOLVANE.vst3 driven straight through its VST3 interfaces, as a Linux host drives it: the
+// module opened from the bundle, component and controller made and connected, the audio
+// buses activated and arranged, and each block handed to IAudioProcessor::process.
+#include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/gui/iplugview.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
+#include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+#include <pluginterfaces/vst/vstspeaker.h>
+#pragma GCC diagnostic pop
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace solvane::test::vst3
+{
+using namespace Steinberg;
+
+struct Release
+{
+    void operator() (FUnknown* object) const { object->release(); }
+};
+
+template <typename Interface>
+using Ref = std::unique_ptr<Interface, Release>;
+
+template <typename Interface>
+Ref<Interface> query (FUnknown* object)
+{
+    void* found = nullptr;
+
+    if (object == nullptr || object->queryInterface (Interface::iid, &found) != kResultOk)
+        return {};
+
+    return Ref<Interface> (static_cast<Interface*> (found));
+}
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr float minus18dB = 0.125893f;
+
+// The bundle's module as a Linux VST3 host opens and closes it.
+class Vst3Module
+{
+public:
+    Vst3Module()
+    {
+        const auto path = juce::File (SOLVANE_VST3_PATH).getChildFile ("Contents/x86_64-linux/SOLVANE.so");
+        handle = dlopen (path.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+
+        if (handle == nullptr)
+            return;
+
+        using Entry = bool (*) (void*);
+        using GetFactory = IPluginFactory* (*)();
+
+        if (auto* entry = reinterpret_cast<Entry> (dlsym (handle, "ModuleEntry")))
+            entered = entry (handle);
+
+        if (auto* getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory")); entered && getFactory != nullptr)
+            factory.reset (getFactory());
+    }
+
+    ~Vst3Module()
+    {
+        factory.reset();
+
+        if (entered)
+            if (auto* exit = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
+                exit();
+
+        if (handle != nullptr)
+            dlclose (handle);
+    }
+
+    // The class of the given category ("Audio Module Class", "Component Controller Class").
+    Ref<FUnknown> create (const char* category, const TUID iid) const
+    {
+        for (int32 index = 0; factory != nullptr && index < factory->countClasses(); ++index)
+        {
+            PClassInfo info;
+            void* made = nullptr;
+
+            if (factory->getClassInfo (index, &info) == kResultOk && std::strcmp (info.category, category) == 0
+                && factory->createInstance (info.cid, iid, &made) == kResultOk)
+                return Ref<FUnknown> (static_cast<FUnknown*> (made));
+        }
+
+        return {};
+    }
+
+    Ref<IPluginFactory> factory;
+
+private:
+    void* handle = nullptr;
+    bool entered = false;
+};
+
+// One instance, made, connected, set up and arranged as Ardour does it.
+class TrackInsert
+{
+public:
+    explicit TrackInsert (const Vst3Module& module)
+    {
+        component = query<Vst::IComponent> (module.create (kVstAudioEffectClass, Vst::IComponent::iid).get());
+
+        if (component == nullptr || component->initialize (nullptr) != kResultOk)
+            return;
+
+        processor = query<Vst::IAudioProcessor> (component.get());
+        controller = query<Vst::IEditController> (module.create (kVstComponentControllerClass, Vst::IEditController::iid).get());
+
+        if (controller == nullptr || controller->initialize (nullptr) != kResultOk)
+            return;
+
+        componentPoint = query<Vst::IConnectionPoint> (component.get());
+        controllerPoint = query<Vst::IConnectionPoint> (controller.get());
+
+        if (componentPoint == nullptr || controllerPoint == nullptr)
+            return;
+
+        componentPoint->connect (controllerPoint.get());
+        controllerPoint->connect (componentPoint.get());
+
+        Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
+        ready = processor != nullptr && processor->setupProcessing (setup) == kResultOk;
+    }
+
+    ~TrackInsert()
+    {
+        stop();
+
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint.get());
+            controllerPoint->disconnect (componentPoint.get());
+        }
+
+        if (controller != nullptr)
+            controller->terminate();
+
+        if (component != nullptr)
+            component->terminate();
+    }
+
+    // Ardour's enable_io: processing stops, the MIDI input and both audio buses are
+    // activated, the arrangements of the connected pins are set, processing resumes. Gives
+    // whether the plug-in took the arrangements.
+    bool arrange (Vst::SpeakerArrangement input, Vst::SpeakerArrangement output)
+    {
+        stop();
+        component->activateBus (Vst::kEvent, Vst::kInput, 0, true);
+        component->activateBus (Vst::kAudio, Vst::kInput, 0, true);
+        component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+        const auto taken = processor->setBusArrangements (&input, 1, &output, 1) == kResultTrue;
+        component->setActive (true);
+        processor->setProcessing (true);
+        active = true;
+        return taken;
+    }
+
+    // The host's bypass switch: the parameter the plug-in marks as bypass, through the
+    // controller, while the transport stands still (as when a track monitors its input).
+    bool setBypass (bool bypassed)
+    {
+        for (int32 index = 0; index < controller->getParameterCount(); ++index)
+        {
+            Vst::ParameterInfo info {};
+
+            if (controller->getParameterInfo (index, info) == kResultOk && (info.flags & Vst::ParameterInfo::kIsBypass) != 0)
+                return controller->setParamNormalized (info.id, bypassed ? 1.0 : 0.0) == kResultOk;
+        }
+
+        return false;
+    }
+
+    // One block, in place on the first channels as Ardour runs it; `inputChannels` and
+    // `outputChannels` are what the host says each bus carries.
+    void process (std::vector<float*>& inputs, int inputChannels, std::vector<float*>& outputs, int outputChannels)
+    {
+        Vst::AudioBusBuffers in, out;
+        in.numChannels = inputChannels;
+        in.channelBuffers32 = inputs.data();
+        out.numChannels = outputChannels;
+        out.channelBuffers32 = outputs.data();
+
+        Vst::ProcessContext context {};
+        context.sampleRate = sampleRate;
+
+        Vst::ProcessData data;
+        data.processMode = Vst::kRealtime;
+        data.symbolicSampleSize = Vst::kSample32;
+        data.numSamples = blockSize;
+        data.numInputs = data.numOutputs = 1;
+        data.inputs = &in;
+        data.outputs = &out;
+        data.processContext = &context;
+        processor->process (data);
+    }
+
+    // Ardour's answer to a latency change, made on the thread that hears of it while the
+    // process thread goes on: processing stops, the plug-in is deactivated and activated
+    // again, processing resumes.
+    void reactivate()
+    {
+        processor->setProcessing (false);
+        component->setActive (false);
+        component->setActive (true);
+        processor->setProcessing (true);
+    }
+
+    Vst::IEditController& getController() const { return *controller; }
+    uint32 latency() const { return processor->getLatencySamples(); }
+
+    bool ready = false;
+
+private:
+    void stop()
+    {
+        if (! active)
+            return;
+
+        processor->setProcessing (false);
+        component->setActive (false);
+        active = false;
+    }
+
+    Ref<Vst::IComponent> component;
+    Ref<Vst::IAudioProcessor> processor;
+    Ref<Vst::IEditController> controller;
+    Ref<Vst::IConnectionPoint> componentPoint, controllerPoint;
+    bool active = false;
+};
+
+} // namespace solvane::test::vst3
