@@ -1,5 +1,7 @@
 #include "MessageThreadHandover.h"
 
+#include <juce_core/system/juce_TargetPlatform.h>
+
 #if JUCE_LINUX || JUCE_BSD
 // JUCE's plug-in message thread is declared in a header of its plug-in client that needs the
 // window system's declarations.
