@@ -1,5 +1,6 @@
 #include "SolvaneEditor.h"
 
+#include "compat/WindowViewable.h"
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 
@@ -10,6 +11,10 @@ constexpr int tooltipDelayMs = 700;
 // Every eighth 33 ms tick, about four times a second, the bar catches up with changes that
 // sent no message (a badge set by a check in another window).
 constexpr int ticksPerLabelRefresh = 8;
+
+// About every 130 ms, while a menu, tooltip or value box is open, the editor checks that the
+// host still shows its window.
+constexpr int ticksPerShownCheck = 4;
 
 juce::String bankTag (int bank)
 {
@@ -53,6 +58,30 @@ void SolvaneEditor::timerCallback()
 
     if (ticks % ticksPerLabelRefresh == 0)
         updatePresetLabel();
+
+    if (ticks % ticksPerShownCheck == 0)
+        closePopupsWhenHidden();
+}
+
+void SolvaneEditor::closePopupsWhenHidden()
+{
+    // Menus and tooltips are windows of their own: a host that hides the plug-in's window
+    // (Carla does on Escape, by unmapping its own window around ours) would leave them on
+    // screen over nothing. The value box goes with them, as a menu does.
+    const auto tipShown = tooltipWindow != nullptr && tooltipWindow->isVisible();
+    const auto menuOpen = juce::Component::getCurrentlyModalComponent() != nullptr;
+    const auto valueBoxOpen = panel.getValueEditor() != nullptr;
+
+    if (! (tipShown || menuOpen || valueBoxOpen) || (isShowing() && tarn::compat::isWindowViewable (*this)))
+        return;
+
+    juce::PopupMenu::dismissAllActiveMenus();
+
+    if (tooltipWindow != nullptr)
+        tooltipWindow->hideTip();
+
+    if (valueBoxOpen)
+        panel.dismissValueEditor();
 }
 
 void SolvaneEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -130,7 +130,7 @@ void SolvaneEditor::parentHierarchyChanged()
     attachKeyRouter();
 
     // The constructor fitted the window to the primary display; once it is on screen, fit it
-    // to the display it really opened on.
+    // to the display it really opened on, at the scale of a host state restored meanwhile.
     if (! refitPosted && getPeer() != nullptr)
     {
         refitPosted = true;
@@ -138,7 +138,13 @@ void SolvaneEditor::parentHierarchyChanged()
         juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<SolvaneEditor> (this)]
         {
             if (safe != nullptr && safe->isShowing())
-                safe->setUiScale (safe->currentScale, true);
+                safe->setUiScale (safe->refitScale(), true);
         });
     }
+}
+
+float SolvaneEditor::refitScale() const noexcept
+{
+    const auto stored = solvaneProcessor.platform.uiScale.load();
+    return stored != storedScaleAtOpening ? stored : currentScale;
 }

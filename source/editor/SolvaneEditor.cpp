@@ -55,7 +55,8 @@ SolvaneEditor::SolvaneEditor (SolvaneProcessor& processor)
     setResizable (true, true);
 
     layoutChildren();
-    setUiScale (solvaneProcessor.platform.uiScale.load(), true);
+    storedScaleAtOpening = solvaneProcessor.platform.uiScale.load();
+    setUiScale (storedScaleAtOpening, true);
     updatePresetLabel();
     pushMidiLabels();
     quickStartDue = vandrel::ui::quickStartDueAtOpening();

@@ -172,6 +172,13 @@ private:
     void copySlot();
     juce::PopupMenu buildMidiMenu();
 
+    // Menus, tooltips and the value box close when the host has hidden the window.
+    void closePopupsWhenHidden();
+
+    // The scale the first refit on screen applies: the one of a host state restored since
+    // the editor opened, else the current one.
+    float refitScale() const noexcept;
+
     // The view's vertical scale for a width scale: the same, unless the window is up to one
     // row taller than the canvas at that scale, when the view covers that row too.
     float coveringHeightScale (float widthScale) const noexcept;
@@ -223,6 +230,11 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     std::unique_ptr<juce::FileChooser> fileChooser;
     float currentScale = 1.0f;
+
+    // The Platform's stored scale when the editor opened. A host may make the editor before it
+    // restores the plug-in's state (Carla makes every view when it loads a project), so a
+    // different one by the time the window reaches the screen came with the host's state.
+    float storedScaleAtOpening = 0.0f;
     bool settingScale = false;
     bool refitPosted = false;
     int ticks = 0;

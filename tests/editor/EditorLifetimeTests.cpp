@@ -1,5 +1,6 @@
 // What an editor sets up for the process while it lives and takes down when it closes.
 #include "EditorFixture.h"
+#include "XErrors.h"
 
 #include "framework/SettingsValues.h"
 #include "uikit/GlassSettings.h"
@@ -108,6 +109,43 @@ TEST_F (EditorFixture, RunsItsTimerAndTakesTheKeyboard)
             check (*child);
     };
     check (window.getTopBar());
+}
+
+// A host that hides its own window around the plug-in's (Carla does on Escape) takes the open
+// menu, tooltip and value box with it: menus and tooltips are windows of their own and would
+// stay on screen over nothing.
+TEST_F (EditorFixture, MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow)
+{
+    solvane::test::ignoreXErrors();
+    juce::Component host;
+    host.setBounds (0, 0, 1000, 400);
+    host.addToDesktop (0);
+    host.setVisible (true);
+
+    auto& window = openEditor (1.0f);
+    window.setVisible (true);
+    window.addToDesktop (0, host.getPeer()->getNativeHandle());
+    window.setTooltipWindow (true);
+    runMessageLoop (100);
+
+    window.getPanel().showValueEditor ("gain");
+    window.showMainMenu();
+    window.getTooltipWindow()->displayTip ({ 100, 100 }, "GAIN · drive");
+    runMessageLoop (300);
+    ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu is open";
+    ASSERT_NE (window.getPanel().getValueEditor(), nullptr);
+
+    // While the window shows, everything stays open.
+    runMessageLoop (300);
+    EXPECT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    host.setVisible (false);
+    runMessageLoop (500);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu closed";
+    EXPECT_FALSE (window.getTooltipWindow()->isVisible());
+    EXPECT_EQ (window.getPanel().getValueEditor(), nullptr);
+
+    closeEditor();
 }
 } // namespace
 

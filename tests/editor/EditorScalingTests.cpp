@@ -213,6 +213,32 @@ TEST_F (EditorFixture, RefitsToItsDisplayOnceItIsOnScreen)
     EXPECT_FLOAT_EQ (processor.platform.uiScale.load(), 2.0f);
 }
 
+// A host that makes the editor before it restores the plug-in's state (Carla makes every view
+// when it loads a project) shows the window at the restored scale once it reaches the screen.
+// A state restored while the window is on screen leaves its size to the user.
+TEST_F (EditorFixture, TheWindowOpensAtTheScaleOfAStateRestoredAfterTheEditorWasMade)
+{
+    const ScopedUserArea area (hugeArea);
+    processor.platform.setUiScale (1.5f);
+    juce::MemoryBlock savedAt150;
+    processor.getStateInformation (savedAt150);
+
+    auto& window = openEditor (0.0f);
+    ASSERT_EQ (window.getWidth(), 1000);
+    processor.setStateInformation (savedAt150.getData(), (int) savedAt150.getSize());
+
+    DesktopWindow desktop (window);
+    desktop.runMessageLoop (50);
+    EXPECT_EQ (window.getBounds().withZeroOrigin(), juce::Rectangle<int> (1500, 540));
+
+    processor.platform.setUiScale (1.0f);
+    juce::MemoryBlock savedAt100;
+    processor.getStateInformation (savedAt100);
+    processor.setStateInformation (savedAt100.getData(), (int) savedAt100.getSize());
+    desktop.runMessageLoop (50);
+    EXPECT_EQ (window.getWidth(), 1500);
+}
+
 // A refit posted for an editor that is gone by the time it runs does nothing: the stored
 // scale stays, no window comes back and the processor has no editor. (Touching the freed
 // editor is the sanitizer lanes' to catch.)
