@@ -5,8 +5,8 @@
 #include "ArrangedChannelsComponent.h"
 #include "EditControllerWrapper.h"
 
-#include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -102,12 +102,12 @@ public:
         TUID wanted;
         std::memcpy (wanted, iid, sizeof (TUID));
 
-        if (audioModuleClass.has_value() && FUnknownPrivate::iidEqual (cid, audioModuleClass->data()))
+        if (audioModuleClass.has_value() && FUnknownPrivate::iidEqual (cid, audioModuleClass->bytes))
         {
             if (auto* component = create<Vst::IComponent> (cid, obj))
                 return ArrangedChannelsComponent::wrap (component, wanted, obj);
         }
-        else if (controllerClass.has_value() && FUnknownPrivate::iidEqual (cid, controllerClass->data()))
+        else if (controllerClass.has_value() && FUnknownPrivate::iidEqual (cid, controllerClass->bytes))
         {
             if (auto* controller = create<Vst::IEditController> (cid, obj))
                 return EditControllerWrapper::wrap (controller, wanted, obj);
@@ -129,7 +129,11 @@ private:
         juceFactory->release();
     }
 
-    using ClassId = std::array<char, sizeof (TUID)>;
+    // A class id kept where the SDK's comparison can read it as two 64-bit words.
+    struct alignas (std::uint64_t) ClassId
+    {
+        TUID bytes;
+    };
 
     // JUCE's object of the class `cid`, as `Interface`; null (with *obj cleared) when it
     // cannot be made.
@@ -155,7 +159,7 @@ private:
                 && std::strncmp (info.category, category, PClassInfo::kCategorySize) == 0)
             {
                 ClassId found;
-                std::memcpy (found.data(), info.cid, sizeof (TUID));
+                std::memcpy (found.bytes, info.cid, sizeof (TUID));
                 return found;
             }
         }
