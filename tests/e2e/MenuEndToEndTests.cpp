@@ -74,16 +74,34 @@ float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<in
     return (float) (sum / (3.0 * area.getWidth() * area.getHeight()));
 }
 
-int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+// Where a colour shows on the screen but not at the same place in the window's own picture
+// (the window sits at the screen's top left): a tooltip, without the cream of the VU meter's face.
+struct Shown
 {
+    juce::Rectangle<int> box;
     int count = 0;
+};
 
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += image.getPixelAt (x, y) == colour ? 1 : 0;
+Shown shownOverWindow (const juce::Image& screen, const juce::Image& window, juce::Colour colour)
+{
+    Shown shown;
 
-    return count;
+    for (int y = 0; y < screen.getHeight(); ++y)
+        for (int x = 0; x < screen.getWidth(); ++x)
+            if (screen.getPixelAt (x, y) == colour && ! (window.getBounds().contains (x, y) && window.getPixelAt (x, y) == colour))
+            {
+                shown.box = shown.count == 0 ? juce::Rectangle<int> (x, y, 1, 1) : shown.box.getUnion ({ x, y, 1, 1 });
+                ++shown.count;
+            }
+
+    return shown;
 }
+
+const juce::Colour tipColour (0xfffff3d6);
+
+// A screen twice as large as the menu tests': the window at 200 % fills its width, so the
+// window's right edge is the screen's.
+const juce::String screenFor200 = "2000x1400x24";
 
 // Trim (centre 234, 227 in the window) dragged up, then right-clicked: its menu opens at
 // the pointer, and its first entry below the name is the default.
@@ -138,16 +156,60 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.output.contains ("after: window 1500x540")) << run.output;
 
-        // The pointer rested on "UI size": its help shows in a tooltip (cream, to the left of
-        // the pointer, as the pointer is right of the screen's middle) over the open menu.
-        EXPECT_GT (countColour (juce::ImageFileFormat::loadFrom (menu), { 560, 190, 440, 60 }, juce::Colour (0xfffff3d6)), 3000)
-            << juce::File (plugin).getFileName();
+        // The pointer rested on "UI size": its help shows in a tooltip level with the row,
+        // beside the menu (from x 959), on its left as the sub-menu is open on the right.
+        const auto tip = shownOverWindow (juce::ImageFileFormat::loadFrom (menu),
+                                          juce::ImageFileFormat::loadFrom (shot (plugin, "editor.png")), tipColour);
+        EXPECT_GT (tip.count, 3000) << juce::File (plugin).getFileName();
+        EXPECT_LT (tip.box.getRight(), 959) << juce::File (plugin).getFileName() << " " << tip.box.toString();
+        EXPECT_NEAR (tip.box.getCentreY(), 188, 12) << juce::File (plugin).getFileName() << " " << tip.box.toString();
 
         juce::MemoryBlock data;
         ASSERT_TRUE (state.loadFileAsData (data));
         const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
         ASSERT_NE (xml, nullptr);
         EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("uiSize"), 1.5) << juce::File (plugin).getFileName();
+    }
+}
+
+// At 200 %, with the window's right edge at the screen's, the main menu opens against that
+// edge and "UI size" opens its sub-menu on the menu's left. The pointer rests on "Keep preset
+// list open", then on "UI size": each row's help shows whole on the screen, level with the
+// row and beside the menus, not over the menu or the sub-menu (from x 1230 on), though the
+// sub-menu opens after the help of the row before has already moved to "UI size".
+TEST_F (MenuEndToEnd, At200PercentAMenuRowsHelpShowsBesideTheMenusOnTheScreen)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    for (const auto& plugin : editorDeliverables)
+    {
+        const auto window = shot (plugin, "window-200.png"), keepOpenTip = shot (plugin, "keep-open-tip-200.png"),
+                   sizeTip = shot (plugin, "ui-size-tip-200.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(), "--resize", "2000x720",
+                                    "--snapshot", window.getFullPathName(), "--run", click (1946, 40), "--run",
+                                    xdotool (restAt (1700, 315) + " sleep 0.8"), "--screen-snapshot", keepOpenTip.getFullPathName(),
+                                    "--run", xdotool (restAt (1700, 376) + " sleep 0.8"), "--screen-snapshot",
+                                    sizeTip.getFullPathName() },
+                                  screenFor200);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto name = juce::File (plugin).getFileName();
+        const auto windowPicture = juce::ImageFileFormat::loadFrom (window);
+
+        const struct
+        {
+            juce::File picture;
+            int rowY, menusLeft;
+        } rows[] = { { keepOpenTip, 315, 1516 }, { sizeTip, 376, 1230 } };
+
+        for (const auto& row : rows)
+        {
+            const auto tip = shownOverWindow (juce::ImageFileFormat::loadFrom (row.picture), windowPicture, tipColour);
+            EXPECT_GT (tip.count, 12000) << name << " " << row.picture.getFileName() << ": twice the size of the 100 % tip";
+            EXPECT_GT (tip.box.getX(), 0) << name << " " << tip.box.toString();
+            EXPECT_LT (tip.box.getRight(), row.menusLeft) << name << " " << tip.box.toString();
+            EXPECT_NEAR (tip.box.getCentreY(), row.rowY, 20) << name << " " << tip.box.toString();
+        }
     }
 }
 
