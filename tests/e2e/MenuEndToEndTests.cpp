@@ -213,6 +213,51 @@ TEST_F (MenuEndToEnd, At200PercentAMenuRowsHelpShowsBesideTheMenusOnTheScreen)
     }
 }
 
+// A right click on the first row of the preset browser (Init) opens its menu at the window's
+// scale, as the main menu is, though the card is drawn at 348 / 560 of it: a section header and
+// two rows inside the menu's border, 93 pixels high at 100 % and 186 at 200 %.
+TEST_F (MenuEndToEnd, TheBrowsersRowMenuShowsAtTheWindowsScale)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    const juce::Colour menuOutline (0xff171213);
+
+    for (const auto scale : { 1, 2 })
+    {
+        for (const auto& plugin : editorDeliverables)
+        {
+            const auto percent = juce::String (scale * 100);
+            const auto rowMenu = shot (plugin, "row-menu-" + percent + ".png");
+            juce::StringArray arguments { "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName() };
+
+            if (scale == 2)
+                arguments.addArray ({ "--resize", "2000x720" });
+
+            arguments.addArray ({ "--run", click (280 * scale, 20 * scale), "--wait-paint",
+                                  "0,0," + juce::String (1000 * scale) + "," + juce::String (360 * scale), "--run",
+                                  click (400 * scale, 105 * scale, 3), "--screen-snapshot", rowMenu.getFullPathName() });
+            const auto run = runHost (arguments, scale == 2 ? screenFor200 : menuScreen);
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+
+            // The menu opens at the pointer; its outline crosses a column through it at its top
+            // and bottom.
+            const auto picture = juce::ImageFileFormat::loadFrom (rowMenu);
+            const auto x = 420 * scale;
+            int top = -1, bottom = -1;
+
+            for (int y = 105 * scale - 10; y < 105 * scale + 300; ++y)
+                if (picture.getPixelAt (x, y) == menuOutline)
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+
+            EXPECT_NEAR (bottom - top + 1, 93 * scale, 3) << juce::File (plugin).getFileName() << " at " << percent << " %";
+        }
+    }
+}
+
 // The menu key, then "About SOLVANE" (the menu's last row): the about card opens over the
 // panel, its orange CHECK FOR UPDATES key where the panel's dark face was. Escape then closes
 // it: the card takes the keyboard once the menu has gone, also in a host window that keeps
