@@ -74,30 +74,42 @@ float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<in
     return (float) (sum / (3.0 * area.getWidth() * area.getHeight()));
 }
 
-// Where a colour shows on the screen but not at the same place in the window's own picture
-// (the window sits at the screen's top left): a tooltip, without the cream of the VU meter's face.
+// A tooltip on a screen picture: its cream in runs of at least 30 pixels along a row (its
+// margins, the gaps between words), which leaves out the few pixels of that cream on the VU
+// meter's face. The box around those runs, and how many pixels they hold.
 struct Shown
 {
     juce::Rectangle<int> box;
     int count = 0;
 };
 
-Shown shownOverWindow (const juce::Image& screen, const juce::Image& window, juce::Colour colour)
+Shown tipOnScreen (const juce::Image& screen)
 {
+    const juce::Colour cream (0xfffff3d6);
     Shown shown;
 
     for (int y = 0; y < screen.getHeight(); ++y)
-        for (int x = 0; x < screen.getWidth(); ++x)
-            if (screen.getPixelAt (x, y) == colour && ! (window.getBounds().contains (x, y) && window.getPixelAt (x, y) == colour))
+    {
+        for (int x = 0; x < screen.getWidth();)
+        {
+            int end = x;
+
+            while (end < screen.getWidth() && screen.getPixelAt (end, y) == cream)
+                ++end;
+
+            if (end - x >= 30)
             {
-                shown.box = shown.count == 0 ? juce::Rectangle<int> (x, y, 1, 1) : shown.box.getUnion ({ x, y, 1, 1 });
-                ++shown.count;
+                const juce::Rectangle<int> run (x, y, end - x, 1);
+                shown.box = shown.count == 0 ? run : shown.box.getUnion (run);
+                shown.count += end - x;
             }
+
+            x = end + 1;
+        }
+    }
 
     return shown;
 }
-
-const juce::Colour tipColour (0xfffff3d6);
 
 // A screen twice as large as the menu tests': the window at 200 % fills its width, so the
 // window's right edge is the screen's.
@@ -158,9 +170,8 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
 
         // The pointer rested on "UI size": its help shows in a tooltip level with the row,
         // beside the menu (from x 959), on its left as the sub-menu is open on the right.
-        const auto tip = shownOverWindow (juce::ImageFileFormat::loadFrom (menu),
-                                          juce::ImageFileFormat::loadFrom (shot (plugin, "editor.png")), tipColour);
-        EXPECT_GT (tip.count, 3000) << juce::File (plugin).getFileName();
+        const auto tip = tipOnScreen (juce::ImageFileFormat::loadFrom (menu));
+        EXPECT_GT (tip.count, 2000) << juce::File (plugin).getFileName();
         EXPECT_LT (tip.box.getRight(), 959) << juce::File (plugin).getFileName() << " " << tip.box.toString();
         EXPECT_NEAR (tip.box.getCentreY(), 188, 12) << juce::File (plugin).getFileName() << " " << tip.box.toString();
 
@@ -175,8 +186,11 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
 // At 200 %, with the window's right edge at the screen's, the main menu opens against that
 // edge and "UI size" opens its sub-menu on the menu's left. The pointer rests on "Keep preset
 // list open", then on "UI size": each row's help shows whole on the screen, level with the
-// row and beside the menus, not over the menu or the sub-menu (from x 1230 on), though the
-// sub-menu opens after the help of the row before has already moved to "UI size".
+// row and beside the menus, not over the menu or the sub-menu (from x 1230 on). Between the
+// two the pointer leaves the menu for a moment, and the host waits until the window has drawn
+// where the first tip was: an X server without a compositor shows what lay under a window
+// that has gone only once the window below draws it again. The second tip can then show at
+// once, as for a hand moving on, before the sub-menu has opened.
 TEST_F (MenuEndToEnd, At200PercentAMenuRowsHelpShowsBesideTheMenusOnTheScreen)
 {
     if (! canStartOwnDisplay())
@@ -184,17 +198,16 @@ TEST_F (MenuEndToEnd, At200PercentAMenuRowsHelpShowsBesideTheMenusOnTheScreen)
 
     for (const auto& plugin : editorDeliverables)
     {
-        const auto window = shot (plugin, "window-200.png"), keepOpenTip = shot (plugin, "keep-open-tip-200.png"),
-                   sizeTip = shot (plugin, "ui-size-tip-200.png");
+        const auto keepOpenTip = shot (plugin, "keep-open-tip-200.png"), sizeTip = shot (plugin, "ui-size-tip-200.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(), "--resize", "2000x720",
-                                    "--snapshot", window.getFullPathName(), "--run", click (1946, 40), "--run",
+                                    "--run", click (1946, 40), "--run",
                                     xdotool (restAt (1700, 315) + " sleep 0.8"), "--screen-snapshot", keepOpenTip.getFullPathName(),
+                                    "--run", xdotool (at (700, 600) + " sleep 0.1"), "--wait-paint", "1040,260,460,100",
                                     "--run", xdotool (restAt (1700, 376) + " sleep 0.8"), "--screen-snapshot",
                                     sizeTip.getFullPathName() },
                                   screenFor200);
         ASSERT_EQ (run.exitCode, 0) << run.output;
         const auto name = juce::File (plugin).getFileName();
-        const auto windowPicture = juce::ImageFileFormat::loadFrom (window);
 
         const struct
         {
@@ -204,7 +217,7 @@ TEST_F (MenuEndToEnd, At200PercentAMenuRowsHelpShowsBesideTheMenusOnTheScreen)
 
         for (const auto& row : rows)
         {
-            const auto tip = shownOverWindow (juce::ImageFileFormat::loadFrom (row.picture), windowPicture, tipColour);
+            const auto tip = tipOnScreen (juce::ImageFileFormat::loadFrom (row.picture));
             EXPECT_GT (tip.count, 12000) << name << " " << row.picture.getFileName() << ": twice the size of the 100 % tip";
             EXPECT_GT (tip.box.getX(), 0) << name << " " << tip.box.toString();
             EXPECT_LT (tip.box.getRight(), row.menusLeft) << name << " " << tip.box.toString();
