@@ -2,6 +2,7 @@
 
 #include "framework/PresetLists.h"
 #include "uikit/Dialogs.h"
+#include "uikit/GlassOverlay.h"
 #include "uikit/MenuPainters.h"
 
 // The row menu and the rename and delete dialogs. Their answers arrive later on the message
@@ -89,11 +90,12 @@ void PresetBrowser::showRowMenu (const Item& item)
     auto menu = rowMenu (item);
     menu.setLookAndFeel (&getLookAndFeel());
 
-    // Attached to the browser and watching it, so a menu left open never acts on a browser
-    // that has gone; the destructor also takes it down.
+    // At the window's scale, like the window's own menus, though the card is drawn smaller;
+    // watching the browser, so a menu left open never acts on a browser that has gone (the
+    // destructor also takes it down).
     const auto mouse = juce::Desktop::getMousePosition();
     menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withTargetComponent (this)
+                            .withTargetComponent (&menuTargetFor (*this))
                             .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 })
                             .withDeletionCheck (*this),
                         [browser = juce::Component::SafePointer<PresetBrowser> (this)] (int)

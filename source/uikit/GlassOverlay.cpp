@@ -157,4 +157,13 @@ void GlassOverlay::CloseButton::paintButton (juce::Graphics& g, const bool shoul
     g.drawLine (10.0f, 10.0f + o, width - 10.0f, height - 10.0f + o, 1.6f);
     g.drawLine (width - 10.0f, 10.0f + o, 10.0f, height - 10.0f + o, 1.6f);
 }
+
+juce::Component& menuTargetFor (juce::Component& component)
+{
+    if (auto* overlay = component.findParentComponentOfClass<GlassOverlay>())
+        if (auto* underCard = overlay->getParentComponent())
+            return *underCard;
+
+    return component;
+}
 } // namespace tarn

@@ -55,4 +55,10 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlassOverlay)
 };
+
+// What a popup menu opened from inside a card is attached to: the component the card's
+// overlay lies on, or the component itself when it is on no card. A menu takes its scale from
+// what it is attached to, so it then shows at the window's scale, as the window's own menus
+// do, and not at the card's smaller one.
+juce::Component& menuTargetFor (juce::Component& component);
 } // namespace tarn

@@ -4,6 +4,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <map>
+
 namespace solvane::test
 {
 namespace
@@ -79,6 +81,80 @@ TEST_F (HostProgram, RendersThroughBothDeliverablesAndReportsLevels)
         EXPECT_EQ (state.exitCode, 0) << state.output;
         EXPECT_TRUE (state.output.contains ("byte-identical")) << state.output;
     }
+}
+
+// Several parameters after one --set or --show, as the help and the README write it, and an
+// option that comes again: each deliverable sets and shows them all.
+TEST_F (HostProgram, OneSetOrShowTakesSeveralParameters)
+{
+    for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
+    {
+        const auto run = runHost ({ "render", plugin, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set",
+                                    "gain=35 dB", "hpf=80 Hz", "--show", "gain", "hpf", "mix", "--set", "mix=50", "--show", "voice" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("\ngain: 35 dB\nhpf: 80 Hz\nmix: 50 %\nvoice: Tube\n")) << run.output;
+    }
+
+    const auto bare = runHost ({ "render", SOLVANE_CLAP_PATH, tone.getFullPathName(), scratch ("out.wav").getFullPathName(),
+                                 "--show", "--set", "gain=35 dB" });
+    EXPECT_NE (bare.exitCode, 0);
+    EXPECT_TRUE (bare.output.startsWith ("solvane-host: unknown or incomplete option: --show")) << bare.output;
+}
+
+// The options of each command, as a synopsis lists them: a line naming "solvane-host COMMAND"
+// starts a command, indented lines go on with it, a "#" starts a comment.
+std::map<juce::String, juce::StringArray> optionsByCommand (const juce::String& synopsis)
+{
+    std::map<juce::String, juce::StringArray> options;
+    juce::String command;
+
+    for (auto line : juce::StringArray::fromLines (synopsis))
+    {
+        line = line.upToFirstOccurrenceOf ("#", false, false);
+
+        if (line.contains ("solvane-host "))
+            command = line.fromFirstOccurrenceOf ("solvane-host ", false, false).upToFirstOccurrenceOf (" ", false, false);
+        else if (! line.startsWith (" "))
+            command = {};
+
+        if (command.isEmpty())
+            continue;
+
+        auto& listed = options[command];
+
+        for (const auto& token : juce::StringArray::fromTokens (line, " []\"", ""))
+            if (token.startsWith ("--"))
+                listed.addIfNotAlreadyThere (token);
+    }
+
+    for (auto& [name, list] : options)
+        list.sort (false);
+
+    return options;
+}
+
+// What solvane-host --help lists for each command is what the README's synopsis lists.
+TEST_F (HostProgram, TheHelpListsTheOptionsTheReadmeDocuments)
+{
+    const auto help = runHost ({ "--help" });
+    ASSERT_EQ (help.exitCode, 0) << help.output;
+
+    const auto readme = juce::File (SOLVANE_README_PATH).loadFileAsString();
+    const auto synopsis = readme.fromFirstOccurrenceOf ("```\nsolvane-host info", false, false).upToFirstOccurrenceOf ("```", false, false);
+    ASSERT_TRUE (synopsis.isNotEmpty());
+
+    const auto documented = optionsByCommand ("solvane-host info" + synopsis);
+    const auto listed = optionsByCommand (help.output);
+    EXPECT_EQ (documented.size(), 5u);
+
+    for (const auto& [command, options] : documented)
+    {
+        const auto found = listed.find (command);
+        const auto helpOptions = found != listed.end() ? found->second : juce::StringArray();
+        EXPECT_EQ (helpOptions.joinIntoString (" "), options.joinIntoString (" ")) << command;
+    }
+
+    EXPECT_EQ (listed.size(), documented.size());
 }
 
 // A 1 kHz sine at -18 dBFS on the first channel of a 32-bit WAV file, the others silent.
@@ -173,7 +249,7 @@ TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
         const auto after = scratch ("after.png");
         const auto run = runHost ({ "gui", plugin, "--screenshot", png.getFullPathName(), "--run", dragGain, "--run", clickHot,
                                     "--run", openDrawer, "--wait-size", "1000x620", "--after", after.getFullPathName(),
-                                    "--show", "gain", "--show", "voice" },
+                                    "--show", "gain", "voice" },
                                   ownScreen);
         EXPECT_EQ (run.exitCode, 0) << run.output;
         ASSERT_TRUE (png.existsAsFile()) << run.output;

@@ -74,16 +74,46 @@ float difference (const juce::Image& a, const juce::Image& b, juce::Rectangle<in
     return (float) (sum / (3.0 * area.getWidth() * area.getHeight()));
 }
 
-int countColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+// A tooltip on a screen picture: its cream in runs of at least 30 pixels along a row (its
+// margins, the gaps between words), which leaves out the few pixels of that cream on the VU
+// meter's face. The box around those runs, and how many pixels they hold.
+struct Shown
 {
+    juce::Rectangle<int> box;
     int count = 0;
+};
 
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            count += image.getPixelAt (x, y) == colour ? 1 : 0;
+Shown tipOnScreen (const juce::Image& screen)
+{
+    const juce::Colour cream (0xfffff3d6);
+    Shown shown;
 
-    return count;
+    for (int y = 0; y < screen.getHeight(); ++y)
+    {
+        for (int x = 0; x < screen.getWidth();)
+        {
+            int end = x;
+
+            while (end < screen.getWidth() && screen.getPixelAt (end, y) == cream)
+                ++end;
+
+            if (end - x >= 30)
+            {
+                const juce::Rectangle<int> run (x, y, end - x, 1);
+                shown.box = shown.count == 0 ? run : shown.box.getUnion (run);
+                shown.count += end - x;
+            }
+
+            x = end + 1;
+        }
+    }
+
+    return shown;
 }
+
+// A screen twice as large as the menu tests': the window at 200 % fills its width, so the
+// window's right edge is the screen's.
+const juce::String screenFor200 = "2000x1400x24";
 
 // Trim (centre 234, 227 in the window) dragged up, then right-clicked: its menu opens at
 // the pointer, and its first entry below the name is the default.
@@ -138,16 +168,106 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.output.contains ("after: window 1500x540")) << run.output;
 
-        // The pointer rested on "UI size": its help shows in a tooltip (cream, to the left of
-        // the pointer, as the pointer is right of the screen's middle) over the open menu.
-        EXPECT_GT (countColour (juce::ImageFileFormat::loadFrom (menu), { 560, 190, 440, 60 }, juce::Colour (0xfffff3d6)), 3000)
-            << juce::File (plugin).getFileName();
+        // The pointer rested on "UI size": its help shows in a tooltip level with the row,
+        // beside the menu (from x 959), on its left as the sub-menu is open on the right.
+        const auto tip = tipOnScreen (juce::ImageFileFormat::loadFrom (menu));
+        EXPECT_GT (tip.count, 2000) << juce::File (plugin).getFileName();
+        EXPECT_LT (tip.box.getRight(), 959) << juce::File (plugin).getFileName() << " " << tip.box.toString();
+        EXPECT_NEAR (tip.box.getCentreY(), 188, 12) << juce::File (plugin).getFileName() << " " << tip.box.toString();
 
         juce::MemoryBlock data;
         ASSERT_TRUE (state.loadFileAsData (data));
         const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
         ASSERT_NE (xml, nullptr);
         EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("uiSize"), 1.5) << juce::File (plugin).getFileName();
+    }
+}
+
+// At 200 %, with the window's right edge at the screen's, the main menu opens against that
+// edge and "UI size" opens its sub-menu on the menu's left. The pointer rests on "Keep preset
+// list open", then on "UI size": each row's help shows whole on the screen, level with the
+// row and beside the menus, not over the menu or the sub-menu (from x 1230 on). Between the
+// two the pointer leaves the menu for a moment, and the host waits until the window has drawn
+// where the first tip was: an X server without a compositor shows what lay under a window
+// that has gone only once the window below draws it again. The second tip can then show at
+// once, as for a hand moving on, before the sub-menu has opened.
+TEST_F (MenuEndToEnd, At200PercentAMenuRowsHelpShowsBesideTheMenusOnTheScreen)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    for (const auto& plugin : editorDeliverables)
+    {
+        const auto keepOpenTip = shot (plugin, "keep-open-tip-200.png"), sizeTip = shot (plugin, "ui-size-tip-200.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(), "--resize", "2000x720",
+                                    "--run", click (1946, 40), "--run",
+                                    xdotool (restAt (1700, 315) + " sleep 0.8"), "--screen-snapshot", keepOpenTip.getFullPathName(),
+                                    "--run", xdotool (at (700, 600) + " sleep 0.1"), "--wait-paint", "1040,260,460,100",
+                                    "--run", xdotool (restAt (1700, 376) + " sleep 0.8"), "--screen-snapshot",
+                                    sizeTip.getFullPathName() },
+                                  screenFor200);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto name = juce::File (plugin).getFileName();
+
+        const struct
+        {
+            juce::File picture;
+            int rowY, menusLeft;
+        } rows[] = { { keepOpenTip, 315, 1516 }, { sizeTip, 376, 1230 } };
+
+        for (const auto& row : rows)
+        {
+            const auto tip = tipOnScreen (juce::ImageFileFormat::loadFrom (row.picture));
+            EXPECT_GT (tip.count, 12000) << name << " " << row.picture.getFileName() << ": twice the size of the 100 % tip";
+            EXPECT_GT (tip.box.getX(), 0) << name << " " << tip.box.toString();
+            EXPECT_LT (tip.box.getRight(), row.menusLeft) << name << " " << tip.box.toString();
+            EXPECT_NEAR (tip.box.getCentreY(), row.rowY, 20) << name << " " << tip.box.toString();
+        }
+    }
+}
+
+// A right click on the first row of the preset browser (Init) opens its menu at the window's
+// scale, as the main menu is, though the card is drawn at 348 / 560 of it: a section header and
+// two rows inside the menu's border, 93 pixels high at 100 % and 186 at 200 %.
+TEST_F (MenuEndToEnd, TheBrowsersRowMenuShowsAtTheWindowsScale)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    const juce::Colour menuOutline (0xff171213);
+
+    for (const auto scale : { 1, 2 })
+    {
+        for (const auto& plugin : editorDeliverables)
+        {
+            const auto percent = juce::String (scale * 100);
+            const auto rowMenu = shot (plugin, "row-menu-" + percent + ".png");
+            juce::StringArray arguments { "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName() };
+
+            if (scale == 2)
+                arguments.addArray ({ "--resize", "2000x720" });
+
+            arguments.addArray ({ "--run", click (280 * scale, 20 * scale), "--wait-paint",
+                                  "0,0," + juce::String (1000 * scale) + "," + juce::String (360 * scale), "--run",
+                                  click (400 * scale, 105 * scale, 3), "--screen-snapshot", rowMenu.getFullPathName() });
+            const auto run = runHost (arguments, scale == 2 ? screenFor200 : menuScreen);
+            ASSERT_EQ (run.exitCode, 0) << run.output;
+
+            // The menu opens at the pointer; its outline crosses a column through it at its top
+            // and bottom.
+            const auto picture = juce::ImageFileFormat::loadFrom (rowMenu);
+            const auto x = 420 * scale;
+            int top = -1, bottom = -1;
+
+            for (int y = 105 * scale - 10; y < 105 * scale + 300; ++y)
+                if (picture.getPixelAt (x, y) == menuOutline)
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+
+            EXPECT_NEAR (bottom - top + 1, 93 * scale, 3) << juce::File (plugin).getFileName() << " at " << percent << " %";
+        }
     }
 }
 

@@ -76,6 +76,37 @@ TEST_F (EditorOverlays, CardsOpenAtTheirScaleCoverTheViewAndReplaceEachOther)
     EXPECT_EQ (editor->getAboutCard(), nullptr);
 }
 
+// A right click on a row of the browser opens its menu at the window's scale, as the main menu
+// shows, though the card is drawn at less than two thirds of it.
+TEST_F (EditorOverlays, TheBrowsersRowMenuShowsAtTheWindowsScale)
+{
+    const solvane::test::ScopedUserArea display ({ 0, 0, 2400, 1600 });
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        openEditor (scale);
+        ASSERT_EQ (editor->getWidth(), juce::roundToInt (1000.0f * scale));
+        DesktopWindow window (*editor);
+        editor->showPresetBrowser (true);
+        settle();
+        auto* browser = editor->getPresetBrowser();
+        ASSERT_NE (browser, nullptr);
+
+        // Checked before the message loop runs: JUCE closes the menus of a process that loses
+        // the focus, and other tests' windows share the X server.
+        window.click (editor->getLocalPoint (browser, juce::Point<float> (400.0f, 159.0f)),
+                      juce::ModifierKeys::rightButtonModifier);
+        auto* menu = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (menu, nullptr) << scale;
+        EXPECT_EQ (dynamic_cast<juce::AlertWindow*> (menu), nullptr);
+        EXPECT_NEAR (menu->getDesktopScaleFactor(), scale, 0.01f);
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        closeEditor();
+        settle();
+    }
+}
+
 TEST_F (EditorOverlays, ToggleCallsOnlyChangeWhatTheySay)
 {
     openEditor (1.0f);

@@ -2,15 +2,19 @@
 // and their tips show while the menu is open, which a tooltip window of the editor alone
 // never does (the menu is a window of its own).
 #include "DesktopWindow.h"
+#include "EditorFixture.h"
 #include "MenuRows.h"
 #include "uikit/LookAndFeels.h"
 #include "uikit/MenuPainters.h"
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using solvane::test::DesktopWindow;
+using solvane::test::ScopedUserArea;
 
 juce::Image paintRow (const std::function<void (juce::Graphics&)>& paint)
 {
@@ -147,5 +151,91 @@ TEST (TipRow, TheMenuTipWindowAnswersForRowsOnlyEvenUnderASubMenu)
     EXPECT_EQ (tips.getTipFor (row), juce::String ("UI SIZE \xc2\xb7 window size"));
     subMenu.exitModalState (0);
     menuWindow.removeAllChildren();
+}
+
+// Where a row's tip goes beside the open menus, on a display 1000 x 700, for a tip 300 x 40.
+TEST (TipRow, ATipGoesBesideItsMenuOnTheDisplayAndOverNoOpenMenu)
+{
+    const juce::Rectangle<int> display { 0, 0, 1000, 700 };
+    const juce::Point<int> tip { 300, 40 };
+
+    const struct
+    {
+        const char* what;
+        juce::Rectangle<int> menu, row;
+        std::vector<juce::Rectangle<int>> others;
+        juce::Rectangle<int> expected;
+    } cases[] = {
+        { "room on the right", { 300, 50, 200, 400 }, { 300, 100, 200, 21 }, {}, { 504, 90, 300, 40 } },
+        { "its sub-menu open on the right", { 400, 50, 200, 400 }, { 400, 100, 200, 21 }, { { 600, 90, 150, 120 } },
+          { 96, 90, 300, 40 } },
+        { "at the display's right edge, its sub-menu on the left", { 800, 50, 200, 400 }, { 800, 100, 200, 21 },
+          { { 650, 90, 150, 120 } }, { 346, 90, 300, 40 } },
+        { "a sub-menu's row, its parent on the left", { 500, 80, 150, 120 }, { 500, 100, 150, 21 },
+          { { 300, 50, 200, 400 } }, { 654, 90, 300, 40 } },
+        { "a row at the display's bottom", { 300, 300, 200, 400 }, { 300, 675, 200, 21 }, {}, { 504, 660, 300, 40 } },
+        { "no free place: the one covering least", { 150, 0, 500, 700 }, { 150, 100, 500, 21 },
+          { { 650, 0, 200, 700 }, { 0, 0, 150, 700 } }, { 700, 90, 300, 40 } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (tarn::placeMenuTip (tip, c.row, c.menu, { c.others.data(), (int) c.others.size() }, display), c.expected)
+            << c.what;
+}
+
+// A stand-in for a popup menu's window drawn at 200 %, as the editor's menus are at that size.
+struct MenuWindowAt200 : juce::Component
+{
+    float getDesktopScaleFactor() const override { return 2.0f; }
+};
+
+// The menu reaches the display's right edge and is drawn at 200 %: the row's tip shows (at
+// 200 % too) inside the display, to the left of the menu, not over it. A sub-menu that then
+// opens on the left pushes the tip further left. (JUCE alone places the tip by the display's
+// unscaled area, past the display's right edge, and over the menu.)
+TEST (TipRow, AtTwiceTheSizeTheTipStaysOnTheDisplayBesideTheMenuAndItsSubMenu)
+{
+    const ScopedUserArea display ({ 0, 0, 1000, 700 });
+    tarn::MenuLook look;
+    MenuWindowAt200 menuWindow, subMenuWindow;
+    menuWindow.setLookAndFeel (&look);
+    menuWindow.setBounds (380, 50, 120, 200); // 760, 100, 240 x 400 on screen
+    subMenuWindow.setBounds (280, 60, 100, 60); // 560, 120, 200 x 120 on screen
+
+    const auto item = tarn::withTipRow (tarn::makeMenuItem ("Tooltips", "ON", [] {}), "TOOLTIPS \xc2\xb7 show or hide");
+    auto& row = *item.customComponent;
+    row.setBounds (10, 10, 100, 21);
+    menuWindow.addAndMakeVisible (row);
+    DesktopWindow menu (menuWindow);
+    tarn::MenuTipWindow tips;
+
+    // The window's peer counts in pixels, twice the menu's units.
+    for (int i = 0; i < 3; ++i)
+    {
+        menu.moveTo ({ 120.0f + (float) i, 40.0f });
+        DesktopWindow::runMessageLoop (20);
+    }
+
+    DesktopWindow::runMessageLoop (1200);
+    auto* tip = shownMenuTip();
+    ASSERT_NE (tip, nullptr);
+    const auto first = tip->getScreenBounds();
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1000, 700).contains (first)) << first.toString();
+    EXPECT_LE (first.getRight(), 760) << first.toString();
+    EXPECT_NEAR (first.getCentreY(), 141, 2) << first.toString();
+    EXPECT_GE (first.getHeight(), 36) << "drawn at 200 % like its menu: " << first.toString();
+
+    subMenuWindow.addToDesktop (0);
+    subMenuWindow.setVisible (true);
+    DesktopWindow::runMessageLoop (300);
+    ASSERT_EQ (shownMenuTip(), tip);
+    const auto moved = tip->getScreenBounds();
+    EXPECT_TRUE (juce::Rectangle<int> (0, 0, 1000, 700).contains (moved)) << moved.toString();
+    EXPECT_LE (moved.getRight(), 560) << moved.toString();
+    EXPECT_EQ (moved.getY(), first.getY());
+
+    subMenuWindow.removeFromDesktop();
+    menuWindow.removeAllChildren();
+    menuWindow.setLookAndFeel (nullptr);
 }
 } // namespace

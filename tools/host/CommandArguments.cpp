@@ -11,6 +11,20 @@ void fail (const juce::String& reason)
     throw Failure (reason.toStdString());
 }
 
+juce::StringArray optionValues (const juce::StringArray& args, int& i)
+{
+    const auto& option = args[i];
+    juce::StringArray values;
+
+    while (i + 1 < args.size() && ! args[i + 1].startsWith ("--"))
+        values.add (args[++i]);
+
+    if (values.isEmpty())
+        fail ("unknown or incomplete option: " + option);
+
+    return values;
+}
+
 juce::File fileArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);

@@ -17,6 +17,10 @@ struct Failure : std::runtime_error
 
 [[noreturn]] void fail (const juce::String& reason);
 
+// The values of the option at args[i]: every argument after it up to the next option (one
+// that starts with "--"), at least one; i moves to the last of them.
+juce::StringArray optionValues (const juce::StringArray& args, int& i);
+
 // A path as given, relative to the working folder.
 juce::File fileArgument (const juce::String& path);
 

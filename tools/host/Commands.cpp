@@ -154,14 +154,17 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
         const auto& option = args[i];
         const auto hasValue = i + 1 < args.size();
 
-        if (option == "--set" && hasValue)
-            settings.add (args[++i]);
+        if (option == "--set")
+            settings.addArray (optionValues (args, i));
         else if (option == "--state" && hasValue)
             statePath = args[++i];
-        else if (option == "--cc" && hasValue)
-            controllers.push_back (controllerArgument (args[++i]));
-        else if (option == "--show" && hasValue)
-            shown.add (args[++i]);
+        else if (option == "--cc")
+        {
+            for (const auto& event : optionValues (args, i))
+                controllers.push_back (controllerArgument (event));
+        }
+        else if (option == "--show")
+            shown.addArray (optionValues (args, i));
         else if (option == "--save-state" && hasValue)
             savedStatePath = args[++i];
         else if (option == "--rate" && hasValue)
@@ -418,11 +421,12 @@ juce::String usage()
            "                    [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE ...] [--show id ...] [--save-state FILE]\n"
            "       solvane-host state PLUGIN [--load FILE]\n"
            "       solvane-host gui PLUGIN --screenshot OUT.png [--scale S] [--run \"PROGRAM ARGS\"] [--resize WxH]\n"
-           "                    [--wait-size WxH] [--snapshot OUT.png] ... [--after OUT.png] [--reopen N] [--show id ...]\n"
+           "                    [--wait-size WxH] [--wait-paint X,Y,W,H] [--snapshot OUT.png] ... [--after OUT.png] [--reopen N]\n"
            "                    [--screen-snapshot OUT.png] [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE] [--plugin-state FILE]\n"
-           "                    [--idle-cpu SECONDS] [--cover X,Y,W,H] [--host-keeps-focus]\n"
+           "                    [--show id ...] [--idle-cpu SECONDS] [--cover X,Y,W,H] [--host-keeps-focus]\n"
            "       solvane-host tone OUT.wav [--seconds S] [--rate R] [--freq F] [--level dBFS]\n"
-           "PLUGIN is a SOLVANE.vst3 bundle or a SOLVANE.clap file.\n";
+           "PLUGIN is a SOLVANE.vst3 bundle or a SOLVANE.clap file. An option with \"...\" inside its brackets takes\n"
+           "one value or several: --show gain hpf mix.\n";
 }
 
 int runCommand (const juce::StringArray& arguments, std::ostream& out, std::ostream& err)

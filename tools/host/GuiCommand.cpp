@@ -125,8 +125,8 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
             pluginStatePath = args[++i];
         else if (option == "--after" && hasValue)
             afterPath = args[++i];
-        else if (option == "--show" && hasValue)
-            shown.add (args[++i]);
+        else if (option == "--show")
+            shown.addArray (optionValues (args, i));
         else if (option == "--scale" && hasValue)
         {
             scale = (float) numberArgument (option, args[++i]);
