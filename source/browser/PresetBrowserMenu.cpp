@@ -3,6 +3,7 @@
 #include "framework/PresetLists.h"
 #include "uikit/Dialogs.h"
 #include "uikit/GlassOverlay.h"
+#include "uikit/MenuOrigin.h"
 #include "uikit/MenuPainters.h"
 
 // The row menu and the rename and delete dialogs. Their answers arrive later on the message
@@ -103,6 +104,7 @@ void PresetBrowser::showRowMenu (const Item& item)
                             if (browser != nullptr)
                                 browser->rowMenuOpen = false;
                         });
+    noteMenuOpenedFrom (*this);
     rowMenuOpen = true;
 }
 

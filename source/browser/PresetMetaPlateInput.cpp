@@ -1,5 +1,6 @@
 #include "PresetMetaPlate.h"
 
+#include "uikit/MenuOrigin.h"
 #include "uikit/MenuPainters.h"
 
 namespace tarn
@@ -113,6 +114,7 @@ void PresetMetaPlate::showCategoryMenu()
                             .withTargetComponent (this)
                             .withTargetScreenArea (localAreaToGlobal (categoryPill()))
                             .withMinimumWidth (categoryPill().getWidth()));
+    noteMenuOpenedFrom (*this);
 }
 
 void PresetMetaPlate::textEditorTextChanged (juce::TextEditor& editor)

@@ -1,6 +1,7 @@
 #include "SolvaneEditor.h"
 
 #include "compat/WindowViewable.h"
+#include "uikit/MenuOrigin.h"
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 
@@ -69,13 +70,14 @@ void SolvaneEditor::closePopupsWhenHidden()
     // (Carla does on Escape, by unmapping its own window around ours) would leave them on
     // screen over nothing. The value box goes with them, as a menu does.
     const auto tipShown = tooltipWindow != nullptr && tooltipWindow->isVisible();
-    const auto menuOpen = juce::Component::getCurrentlyModalComponent() != nullptr;
+    const auto menuOpen = tarn::isMenuOpenFrom (*this);
     const auto valueBoxOpen = panel.getValueEditor() != nullptr;
 
     if (! (tipShown || menuOpen || valueBoxOpen) || (isShowing() && tarn::compat::isWindowViewable (*this)))
         return;
 
-    juce::PopupMenu::dismissAllActiveMenus();
+    if (menuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
 
     if (tooltipWindow != nullptr)
         tooltipWindow->hideTip();

@@ -1,5 +1,7 @@
 #include "TipRow.h"
 
+#include "uikit/MenuOrigin.h"
+
 #include <cmath>
 #include <memory>
 #include <typeinfo>
@@ -179,11 +181,15 @@ void showMenuWithTips (juce::PopupMenu menu, juce::LookAndFeel& lookAndFeel, con
     if (! tips)
     {
         menu.showMenuAsync (options);
-        return;
+    }
+    else
+    {
+        // The window goes when the menu closes, whatever closed it.
+        auto tipWindow = std::make_shared<MenuTipWindow>();
+        menu.showMenuAsync (options, [tipWindow] (int) mutable { tipWindow.reset(); });
     }
 
-    // The window goes when the menu closes, whatever closed it.
-    auto tipWindow = std::make_shared<MenuTipWindow>();
-    menu.showMenuAsync (options, [tipWindow] (int) mutable { tipWindow.reset(); });
+    if (auto* target = options.getTargetComponent())
+        noteMenuOpenedFrom (*target);
 }
 } // namespace tarn

@@ -1,5 +1,6 @@
 // What an editor sets up for the process while it lives and takes down when it closes.
 #include "EditorFixture.h"
+#include "OwnDisplay.h"
 #include "XErrors.h"
 
 #include "framework/SettingsValues.h"
@@ -113,8 +114,17 @@ TEST_F (EditorFixture, RunsItsTimerAndTakesTheKeyboard)
 
 // A host that hides its own window around the plug-in's (Carla does on Escape) takes the open
 // menu, tooltip and value box with it: menus and tooltips are windows of their own and would
-// stay on screen over nothing.
-TEST_F (EditorFixture, MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow)
+// stay on screen over nothing. An open menu closes when its window loses the keyboard focus,
+// so this runs on an X server of its own.
+TEST (EditorWindowHidden, MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow)
+{
+    if (! solvane::test::canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorFixture.DISABLED_MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow"));
+}
+
+TEST_F (EditorFixture, DISABLED_MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow)
 {
     solvane::test::ignoreXErrors();
     juce::Component host;
@@ -135,9 +145,13 @@ TEST_F (EditorFixture, MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow
     ASSERT_NE (juce::Component::getCurrentlyModalComponent(), nullptr) << "the menu is open";
     ASSERT_NE (window.getPanel().getValueEditor(), nullptr);
 
-    // While the window shows, everything stays open.
+    // While the window shows, everything stays open, also when another instance's window is
+    // not on screen (a host can make an editor it never shows).
+    SolvaneProcessor otherProcessor;
+    std::unique_ptr<juce::AudioProcessorEditor> hiddenEditor (otherProcessor.createEditorIfNeeded());
     runMessageLoop (300);
     EXPECT_NE (juce::Component::getCurrentlyModalComponent(), nullptr);
+    hiddenEditor.reset();
 
     host.setVisible (false);
     runMessageLoop (500);
