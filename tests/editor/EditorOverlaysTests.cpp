@@ -86,22 +86,27 @@ TEST_F (EditorOverlays, TheBrowsersRowMenuShowsAtTheWindowsScale)
     {
         openEditor (scale);
         ASSERT_EQ (editor->getWidth(), juce::roundToInt (1000.0f * scale));
-        DesktopWindow window (*editor);
-        editor->showPresetBrowser (true);
-        settle();
-        auto* browser = editor->getPresetBrowser();
-        ASSERT_NE (browser, nullptr);
 
-        // Checked before the message loop runs: JUCE closes the menus of a process that loses
-        // the focus, and other tests' windows share the X server.
-        window.click (editor->getLocalPoint (browser, juce::Point<float> (400.0f, 159.0f)),
-                      juce::ModifierKeys::rightButtonModifier);
-        auto* menu = juce::Component::getCurrentlyModalComponent();
-        ASSERT_NE (menu, nullptr) << scale;
-        EXPECT_EQ (dynamic_cast<juce::AlertWindow*> (menu), nullptr);
-        EXPECT_NEAR (menu->getDesktopScaleFactor(), scale, 0.01f);
+        {
+            DesktopWindow window (*editor);
+            editor->showPresetBrowser (true);
+            settle();
+            auto* browser = editor->getPresetBrowser();
+            ASSERT_NE (browser, nullptr);
 
-        juce::PopupMenu::dismissAllActiveMenus();
+            // Checked before the message loop runs: JUCE closes the menus of a process that
+            // loses the focus, and other tests' windows share the X server.
+            window.click (editor->getLocalPoint (browser, juce::Point<float> (400.0f, 159.0f)),
+                          juce::ModifierKeys::rightButtonModifier);
+            auto* menu = juce::Component::getCurrentlyModalComponent();
+            ASSERT_NE (menu, nullptr) << scale;
+            EXPECT_EQ (dynamic_cast<juce::AlertWindow*> (menu), nullptr);
+            EXPECT_NEAR (menu->getDesktopScaleFactor(), scale, 0.01f);
+
+            juce::PopupMenu::dismissAllActiveMenus();
+        }
+
+        // The window goes before the editor it shows.
         closeEditor();
         settle();
     }
