@@ -100,6 +100,61 @@ StaleFocusGuard& staleFocusGuard()
     static StaleFocusGuard guard;
     return guard;
 }
+
+void grabAndRegain (juce::Component& component)
+{
+    grab (component);
+
+    // A host that took the window's focus on the click gives it back a moment later, and JUCE
+    // then hands its focus to whatever had it before the click: the component asks again then.
+    Regain::schedule();
+}
+
+// A component given the keyboard before its window is on screen (a card a window opens with)
+// takes it when the window gets there, if it still wants the keys: a host maps its window only
+// after the plug-in's view is in it, and gives the focus to a window of its own as it does.
+class ArrivalWatch final : private juce::ComponentListener
+{
+public:
+    void watch (juce::Component& component)
+    {
+        stop();
+        watched = &component;
+        component.addComponentListener (this);
+    }
+
+    void stop()
+    {
+        if (auto* component = watched.getComponent())
+            component->removeComponentListener (this);
+
+        watched = nullptr;
+    }
+
+private:
+    void componentParentHierarchyChanged (juce::Component& component) override { arrived (component); }
+    void componentVisibilityChanged (juce::Component& component) override { arrived (component); }
+    void componentBeingDeleted (juce::Component&) override { stop(); }
+
+    void arrived (juce::Component& component)
+    {
+        if (! component.isShowing())
+            return;
+
+        stop();
+
+        if (wanted() == &component)
+            grabAndRegain (component);
+    }
+
+    juce::Component::SafePointer<juce::Component> watched;
+};
+
+ArrivalWatch& arrivalWatch()
+{
+    static ArrivalWatch watch;
+    return watch;
+}
 } // namespace
 
 void takeKeyboard (juce::Component& component)
@@ -108,13 +163,13 @@ void takeKeyboard (juce::Component& component)
     component.addKeyListener (&staleFocusGuard());
 
     if (! component.isShowing())
+    {
+        arrivalWatch().watch (component);
         return;
+    }
 
-    grab (component);
-
-    // A host that took the window's focus on the click gives it back a moment later, and JUCE
-    // then hands its focus to whatever had it before the click: the component asks again then.
-    Regain::schedule();
+    arrivalWatch().stop();
+    grabAndRegain (component);
 }
 
 bool passKey (const juce::KeyPress& key, juce::Component& from, const juce::Component* stopAt)

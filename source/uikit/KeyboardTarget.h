@@ -11,7 +11,8 @@ namespace tarn
 // and the window passes on to it what reaches it (wantedKeyboardComponent). When a host gives
 // the window's focus back, JUCE hands its own to whatever had it before the last click: the
 // component asks again for most of a second, and a key that reaches another component of ours
-// meanwhile goes to it. Message thread only.
+// meanwhile goes to it. A component given the keyboard before its window is on the screen asks
+// when the window gets there. Message thread only.
 void takeKeyboard (juce::Component& component);
 
 // The component last given the keyboard, while it is on screen; null otherwise. One for the

@@ -146,7 +146,8 @@ TEST_F (Overlays, TheFirstOpeningShowsTheQuickStartAndATileLoadsItsPreset)
     EXPECT_GT (brightness (load (again), vuMeter), 120.0f) << "no quick start the second time";
 }
 // The quick start of the first opening in a host window that keeps the keyboard focus for
-// itself: Escape, pressed with the pointer over the plug-in, closes it.
+// itself, opened as Ardour opens it: the card is shown before the window is on the screen, and
+// the host takes the focus as it maps the window. Escape, pressed with no click first, closes it.
 TEST_F (Overlays, EscapeClosesTheFirstOpeningsQuickStartInAHostThatKeepsTheFocus)
 {
     if (! canStartOwnDisplay())

@@ -58,7 +58,8 @@ TEST (EditorKeyboardOnOwnDisplay, KeysAndFocusInAHostThatKeepsTheWindowsFocus)
         GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     for (const auto* name : { "KeysWithNoFocusGoToTheOpenCardFieldOrBox", "AClickedFieldKeepsTheKeyboardWhenTheWindowsFocusComesBack",
-                              "ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack" })
+                              "ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack",
+                              "TheFirstOpeningsQuickStartTakesTheKeyboardWhenItsWindowReachesTheScreen" })
         EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorKeyboard.DISABLED_" + juce::String (name)));
 }
 
@@ -166,5 +167,31 @@ TEST_F (EditorKeyboard, DISABLED_ACardOpenedWhileTheWindowLackedTheFocusTakesItW
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     ASSERT_NE (focused, nullptr);
     EXPECT_TRUE (editor->getOverlay() == focused || editor->getOverlay()->isParentOf (focused));
+}
+
+// The quick start of the first opening is shown before the host has put the plug-in's window
+// on the screen, and the host gives the focus to a window of its own as it shows its window
+// (Ardour): the card takes the keyboard once its window is there.
+TEST_F (EditorKeyboard, DISABLED_TheFirstOpeningsQuickStartTakesTheKeyboardWhenItsWindowReachesTheScreen)
+{
+    tarn::settings::setQuickStartShown (false);
+    openEditor (1.0f);
+    settle();
+    auto* quickStart = editor->getQuickStart();
+    ASSERT_NE (quickStart, nullptr) << "shown before the window is on the screen";
+
+    juce::Component hostsOwn;
+    hostsOwn.setSize (200, 100);
+    DesktopWindow host (hostsOwn);
+    ASSERT_TRUE (host.peer().isFocused());
+
+    wrapper.setSize (editor->getWidth(), editor->getHeight());
+    wrapper.addAndMakeVisible (*editor);
+    wrapper.addToDesktop (0);
+    wrapper.setVisible (true);
+
+    EXPECT_TRUE (settleUntil ([quickStart] { return quickStart->hasKeyboardFocus (true); }, 2000));
+    EXPECT_FALSE (host.peer().isFocused());
+    wrapper.removeFromDesktop();
 }
 } // namespace
