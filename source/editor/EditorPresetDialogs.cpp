@@ -69,6 +69,7 @@ void launchFileChooser (SolvaneEditor& editor, std::unique_ptr<juce::FileChooser
                                onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
     {
         const auto file = chooser.getResult();
+        tarn::returnKeyboardAfterDialog (safe.getComponent());
 
         if (safe != nullptr && file != juce::File())
             onChosen (*safe, file);

@@ -25,6 +25,12 @@ void grab (juce::Component& component)
     component.grabKeyboardFocus();
 }
 
+bool windowHasFocus (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer == nullptr || peer->isFocused();
+}
+
 // The checks after a component was given the keyboard. JUCE deletes this when it shuts down,
 // so no pending check outlives JUCE (or the plug-in's code).
 class Regain final : public juce::Timer, private juce::DeletedAtShutdown
@@ -54,8 +60,10 @@ private:
         auto* component = wantedKeyboardComponent();
 
         // A question box has the keys while it is open; the focus already there needs nothing.
-        if (component == nullptr || component->hasKeyboardFocus (false)
-            || juce::Component::getCurrentlyModalComponent() != nullptr)
+        // JUCE's own record can be stale: when the window manager takes the window's focus
+        // the moment after it was given, JUCE sees neither change and keeps its focus.
+        if (component == nullptr || juce::Component::getCurrentlyModalComponent() != nullptr
+            || (component->hasKeyboardFocus (false) && windowHasFocus (*component)))
             return;
 
         // Not when the keys have gone to another window of ours since.
@@ -170,6 +178,23 @@ void takeKeyboard (juce::Component& component)
 
     arrivalWatch().stop();
     grabAndRegain (component);
+}
+
+void returnKeyboardAfterDialog (juce::Component* owner)
+{
+    juce::MessageManager::callAsync ([owner = juce::Component::SafePointer<juce::Component> (owner)]
+                                     {
+                                         if (owner == nullptr || ! owner->isShowing()
+                                             || juce::Component::getNumCurrentlyModalComponents() > 0)
+                                             return;
+
+                                         auto* target = wantedKeyboardComponent();
+
+                                         if (target == nullptr || target->getTopLevelComponent() != owner->getTopLevelComponent())
+                                             target = owner.getComponent();
+
+                                         takeKeyboard (*target);
+                                     });
 }
 
 bool passKey (const juce::KeyPress& key, juce::Component& from, const juce::Component* stopAt)

@@ -18,6 +18,13 @@ void takeKeyboard (juce::Component& component);
 // The component last given the keyboard, while it is on screen; null otherwise. One for the
 // process: the user types into one window at a time.
 juce::Component* wantedKeyboardComponent();
+// Gives the keyboard back once a dialog opened over `owner` (a message box, question or file
+// dialog) has gone, on a later message: to the component last given it when that lies in
+// owner's window, else to owner. Window managers give the focus elsewhere when a dialog's
+// window goes (to another window, or to none). Nothing when owner has gone or another dialog
+// is open by then.
+void returnKeyboardAfterDialog (juce::Component* owner);
+
 // Offers a key as JUCE does with the focus on `from`: to it, then to each of its parents, up to
 // but not including `stopAt` (null: all the way up). True when one of them used it.
 bool passKey (const juce::KeyPress& key, juce::Component& from, const juce::Component* stopAt);

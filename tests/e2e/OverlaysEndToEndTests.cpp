@@ -28,6 +28,13 @@ const juce::String clickListHeading = "xdotool mousemove --window {window} 506 8
 const juce::String clickSaveAs = "xdotool mousemove --window {window} 736 334 click 1";
 const juce::String clickUserSection = "xdotool mousemove --window {window} 171 275 click 1";
 const juce::String clickCloseKey = "xdotool mousemove --window {window} 850 24 click 1";
+const juce::String clickFirstRow = "xdotool mousemove --window {window} 400 105 click 1";
+const juce::String clickDelete = "xdotool mousemove --window {window} 660 334 click 1";
+
+// The keys of the delete question and of a message box, centred over the browser and the editor.
+const juce::String clickQuestionsDelete = "xdotool mousemove --window {window} 467 208 click 1";
+const juce::String clickQuestionsCancel = "xdotool mousemove --window {window} 531 208 click 1";
+const juce::String clickMessagesOk = "xdotool mousemove --window {window} 500 227 click 1";
 const juce::Rectangle<int> vuMeter (610, 160, 120, 100);
 
 // A card or the metadata plate opening or closing redraws the whole window; picking a
@@ -164,6 +171,70 @@ TEST_F (Overlays, EscapeClosesTheFirstOpeningsQuickStartInAHostThatKeepsTheFocus
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_LT (brightness (load (first), vuMeter), 60.0f) << juce::File (plugin).getFileName();
         EXPECT_GT (brightness (load (after), vuMeter), 120.0f) << juce::File (plugin).getFileName() << ": the card is gone";
+    }
+}
+
+// A question and a message box over the browser, each closed with a click on its key, then
+// Escape with no click in between: the browser closes, so the keys were its again. In the
+// ordinary host under a window manager with click-to-focus (openbox gives the focus to none
+// when a dialog's window goes) and in a host that keeps the focus (which takes it then). The
+// question is DELETE's, cancelled; the message tells that the preset's file could not be
+// found, since it left the folder while the question was open.
+TEST_F (Overlays, TheBrowserHasTheKeysAgainOnceAQuestionOrMessageOverItCloses)
+{
+    if (! canStartOwnDisplay() || ! canRunWindowManager())
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+
+    const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    ASSERT_FALSE (config.containsChar (' ')) << "the host's --run splits at blanks";
+    const auto preset = juce::File (config).getChildFile ("Tarn DSP/SOLVANE/Presets/Okapi.solvane");
+
+    const struct
+    {
+        juce::String plugin;
+        bool hostKeepsFocus;
+    } cases[] = { { SOLVANE_VST3_PATH, false }, { SOLVANE_CLAP_PATH, false }, { SOLVANE_VST3_PATH, true }, { SOLVANE_CLAP_PATH, true } };
+
+    for (const auto& [plugin, hostKeepsFocus] : cases)
+    {
+        // As in the browser's test above: a sanitizer build outlasts a hand's pause there.
+        if (hostKeepsFocus && SOLVANE_SANITIZER_BUILD)
+            continue;
+
+        ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+        ASSERT_TRUE (preset.replaceWithText ("<SOLVANEPRESET gain=\"3\" presetName=\"Okapi\" presetCategory=\"User\"/>\n"));
+
+        // A user who keeps the list open: a click on the row selects it and the browser stays.
+        {
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsXML;
+            juce::PropertiesFile settings (preset.getParentDirectory().getSiblingFile ("settings.xml"), options);
+            settings.setValue ("presetKeepOpen", true);
+            ASSERT_TRUE (settings.saveIfNeeded());
+        }
+
+        const auto kind = juce::File (plugin).getFileExtension().substring (1) + (hostKeepsFocus ? "-kept" : "");
+        const auto afterQuestion = scratch (kind + "-after-question.png"), afterMessage = scratch (kind + "-after-message.png");
+        const juce::String pause = hostKeepsFocus ? " sleep 0.8 " : " sleep 0.3 ";
+
+        juce::StringArray arguments { "gui", plugin, "--screenshot", scratch (kind + "-start.png").getFullPathName(),
+                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickUserSection, "--wait-paint", rowsDrawn,
+                                      "--run", clickFirstRow, "--run", clickDelete,
+                                      "--run", clickQuestionsCancel + pause + "key Escape", "--wait-paint", drawnWhole,
+                                      "--snapshot", afterQuestion.getFullPathName(),
+                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickDelete,
+                                      "--run", "find " + config + " -name Okapi.solvane -delete",
+                                      "--run", clickQuestionsDelete, "--run", clickMessagesOk + pause + "key Escape",
+                                      "--wait-paint", drawnWhole, "--after", afterMessage.getFullPathName() };
+
+        if (hostKeepsFocus)
+            arguments.add ("--host-keeps-focus");
+
+        const auto run = runHost (arguments, ownScreen, ! hostKeepsFocus);
+        const auto name = juce::File (plugin).getFileName() + (hostKeepsFocus ? " in a host that keeps the focus" : " under openbox");
+        ASSERT_EQ (run.exitCode, 0) << name << "\n" << run.output;
+        EXPECT_GT (brightness (load (afterQuestion), vuMeter), 120.0f) << name << ": the browser closed after the question";
+        EXPECT_GT (brightness (load (afterMessage), vuMeter), 120.0f) << name << ": the browser closed after the message";
     }
 }
 } // namespace

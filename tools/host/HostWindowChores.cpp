@@ -45,6 +45,14 @@ struct FocusKeeper::Connection
         return XGetWindowAttributes (display, host, &attributes) != 0 && attributes.map_state == IsViewable;
     }
 
+    bool focusIsWithNone() const
+    {
+        Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus (display, &focused, &revertTo);
+        return focused == None || focused == PointerRoot || focused == DefaultRootWindow (display);
+    }
+
     void focusHost() const
     {
         XSetInputFocus (display, focusWindow, RevertToParent, CurrentTime);
@@ -70,10 +78,11 @@ void FocusKeeper::timerCallback()
 {
     auto* display = connection->display;
 
-    // The window manager gives a window the focus as it maps it.
+    // The window manager gives a window the focus as it maps it, and gives it to a window
+    // again when the one that had it goes (a dialog's): the focus never stays with none.
     const auto mapped = connection->hostIsMapped();
 
-    if (mapped && ! wasMapped)
+    if (mapped && (! wasMapped || connection->focusIsWithNone()))
     {
         connection->focusHost();
         XSync (display, False);

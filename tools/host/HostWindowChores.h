@@ -9,8 +9,9 @@ namespace solvane::host
 {
 // A host window that keeps the keyboard focus on itself, as Ardour does under a window manager
 // with click-to-focus (openbox). The window manager gives the host's window the focus once it
-// is mapped, and on every press of a mouse button in it, before the press goes on to the
-// window under the pointer (the plug-in's), as its grab hands it on. The host passes the focus
+// is mapped, when a window that had the focus goes (a dialog's), and on every press of a mouse
+// button in it, before the press goes on to the window under the pointer (the plug-in's), as
+// its grab hands it on. The host passes the focus
 // to a small window of its own beside the plug-in's (GTK's focus window), so keys reach the
 // plug-in only while its own window has taken the focus. Between clicks the focus stays
 // wherever the last one left it.
