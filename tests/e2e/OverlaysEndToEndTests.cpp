@@ -44,6 +44,21 @@ const juce::String drawnWhole = "0,0,1000,360";
 const juce::String rowsDrawn = "296,94,540,22";
 const juce::Rectangle<int> firstRow (296, 94, 540, 22), secondRow (296, 119, 540, 22);
 
+// Both deliverables, in a host window that lets the plug-in's window have the keyboard focus
+// and in one that keeps it for itself.
+const struct HostCase
+{
+    juce::String plugin;
+    bool hostKeepsFocus;
+} hostCases[] = { { SOLVANE_VST3_PATH, false }, { SOLVANE_CLAP_PATH, false }, { SOLVANE_VST3_PATH, true }, { SOLVANE_CLAP_PATH, true } };
+
+// A sanitizer build runs several times slower, and the kept focus's window-manager grab then
+// holds clicks back longer than a hand's pause between a click and a key.
+bool outlastsAHandsPause (bool hostKeepsFocus)
+{
+    return hostKeepsFocus && SOLVANE_SANITIZER_BUILD;
+}
+
 // Search "glow", put the focus on the list, Down to the first row (Vocal Glow), Return: the
 // preset loads through the click-free switch while audio runs and the browser closes. Then
 // SAVE AS from the browser, type a new name on the plate and Return: the file is in the
@@ -60,17 +75,9 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
     const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
                              .getChildFile ("Tarn DSP/SOLVANE/Presets");
 
-    const struct
+    for (const auto& [plugin, hostKeepsFocus] : hostCases)
     {
-        juce::String plugin;
-        bool hostKeepsFocus;
-    } cases[] = { { SOLVANE_VST3_PATH, false }, { SOLVANE_CLAP_PATH, false }, { SOLVANE_VST3_PATH, true }, { SOLVANE_CLAP_PATH, true } };
-
-    for (const auto& [plugin, hostKeepsFocus] : cases)
-    {
-        // A sanitizer build runs several times slower, and the kept focus's window-manager
-        // grab then holds clicks back longer than a hand's pause between a click and a key.
-        if (hostKeepsFocus && SOLVANE_SANITIZER_BUILD)
+        if (outlastsAHandsPause (hostKeepsFocus))
             continue;
 
         presets.deleteRecursively();
@@ -189,16 +196,9 @@ TEST_F (Overlays, TheBrowserHasTheKeysAgainOnceAQuestionOrMessageOverItCloses)
     ASSERT_FALSE (config.containsChar (' ')) << "the host's --run splits at blanks";
     const auto preset = juce::File (config).getChildFile ("Tarn DSP/SOLVANE/Presets/Okapi.solvane");
 
-    const struct
+    for (const auto& [plugin, hostKeepsFocus] : hostCases)
     {
-        juce::String plugin;
-        bool hostKeepsFocus;
-    } cases[] = { { SOLVANE_VST3_PATH, false }, { SOLVANE_CLAP_PATH, false }, { SOLVANE_VST3_PATH, true }, { SOLVANE_CLAP_PATH, true } };
-
-    for (const auto& [plugin, hostKeepsFocus] : cases)
-    {
-        // As in the browser's test above: a sanitizer build outlasts a hand's pause there.
-        if (hostKeepsFocus && SOLVANE_SANITIZER_BUILD)
+        if (outlastsAHandsPause (hostKeepsFocus))
             continue;
 
         ASSERT_TRUE (preset.getParentDirectory().createDirectory());
