@@ -179,8 +179,8 @@ juce::Rectangle<int> GuiSession::openEditor (float scale)
         windowSettled = true;
     }
 
-    // Ardour's timing: its message loop runs for some 20 ms between making the plug-in's view
-    // and attaching it, and it maps the window some 300 ms after that.
+    // Ardour's timing: its message loop runs between making the plug-in's view and attaching
+    // it (some 20 ms there, 50 here), and it maps the window some 300 ms after that.
     const auto likeArdour = focusKeeper != nullptr;
 
     if (likeArdour)
