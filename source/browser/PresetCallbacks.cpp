@@ -24,6 +24,11 @@ tarn::PresetBrowser::ChipLook voiceChipLook (const juce::String& voice)
     return { palette::orange, palette::espresso };
 }
 
+juce::String folderNotOpenedText (const juce::String& name, const juce::File& folder)
+{
+    return "The " + name + " could not be opened. It is here:\n" + folder.getFullPathName();
+}
+
 namespace
 {
 // Asked after a rename has failed: what stood in its way, else the file itself.
@@ -91,7 +96,11 @@ tarn::PresetBrowser::Callbacks presetCallbacks (SolvaneProcessor& processor,
     };
 
     // xdg-open cannot select a file: the presets folder, where every user preset lies, opens.
-    callbacks.reveal = [] (const Item&) { tarn::compat::revealInFileManager (presetsFolder()); };
+    callbacks.reveal = [say] (const Item&)
+    {
+        const auto folder = presetsFolder();
+        tarn::compat::revealInFileManager (folder, [say, folder] { say (folderNotOpenedText ("presets folder", folder)); });
+    };
 
     callbacks.currentKey = [&processor]
     {

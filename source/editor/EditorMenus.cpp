@@ -3,6 +3,7 @@
 #include "EditorMenuActions.h"
 #include "HelpTexts.h"
 #include "TipRow.h"
+#include "browser/PresetCallbacks.h"
 #include "browser/UserManual.h"
 #include "compat/DesktopOpen.h"
 #include "framework/Log.h"
@@ -40,17 +41,26 @@ juce::String onOff (bool on)
     return on ? "ON" : "OFF";
 }
 
-// Creates the folder when it is missing and opens it in the file manager; nothing when it
-// cannot be found or made.
-void openFolder (const juce::File& folder)
+// Creates the folder when it is missing and opens it in the file manager. When it cannot be
+// made or opened, the editor's message box says where it is, so that it can be found by hand,
+// while the window is open: a file manager's failure can come seconds later.
+void openFolder (juce::Component::SafePointer<SolvaneEditor> editor, const juce::File& folder, const juce::String& name)
 {
     if (folder.getFullPathName().isEmpty())
         return;
 
+    const auto notOpened = [editor, folder, name]
+    {
+        if (editor != nullptr)
+            editor->showMessage (vandrel::ui::folderNotOpenedText (name, folder));
+    };
+
     folder.createDirectory();
 
     if (folder.isDirectory())
-        tarn::compat::openWithDesktop (folder);
+        tarn::compat::openFolder (folder, notOpened);
+    else
+        notOpened();
 }
 
 juce::String percentText (float scale)
@@ -111,6 +121,9 @@ juce::PopupMenu SolvaneEditor::buildMainMenu()
 
     const auto withEditor = [this] (std::function<void (SolvaneEditor&)> function) { return act (*this, std::move (function)); };
 
+    // The folders open without the window; only what says that one could not needs it.
+    const juce::Component::SafePointer<SolvaneEditor> safe (this);
+
     if (UpdateChecker::instance().isUpdateAvailable())
         add (makeMenuItem (ellipsis ("Update available: " + UpdateChecker::instance().getInfo().latest), {},
                            withEditor ([] (SolvaneEditor& e) { e.openUpdateAlert (UpdateChecker::instance().getInfo()); })),
@@ -122,7 +135,7 @@ juce::PopupMenu SolvaneEditor::buildMainMenu()
          help ("LOAD FILE", "opens a .solvane preset file from anywhere"));
     add (makeMenuItem (ellipsis ("Save preset file"), {}, withEditor ([] (SolvaneEditor& e) { e.savePresetFile(); })),
          help ("SAVE FILE", "saves the current settings as a .solvane file to share"));
-    add (makeMenuItem ("Open presets folder", {}, [] { openFolder (vandrel::presetsFolder()); }),
+    add (makeMenuItem ("Open presets folder", {}, [safe] { openFolder (safe, vandrel::presetsFolder(), "presets folder"); }),
          help ("PRESETS FOLDER", "opens the folder with your user presets"));
     add (makeMenuItem ("Show hidden presets", onOff (vandrel::showHiddenPresetsSetting()), withEditor ([] (SolvaneEditor& e)
                        {
@@ -176,7 +189,7 @@ juce::PopupMenu SolvaneEditor::buildMainMenu()
     add (makeMenuItem ("Copy system info", {}, withEditor ([] (SolvaneEditor& e)
                        { juce::SystemClipboard::copyTextToClipboard (vandrel::systemInfoText (e.solvaneProcessor)); })),
          help ("SYSTEM INFO", "copies version, format, host, OS, sample rate, buffer and latency for support (no personal data)"));
-    add (makeMenuItem ("Open log folder", {}, [] { openFolder (vandrel::logFolder()); }),
+    add (makeMenuItem ("Open log folder", {}, [safe] { openFolder (safe, vandrel::logFolder(), "log folder"); }),
          help ("LOG FOLDER", "solvane.log: what the plug-in did (load, sample rate, errors); attach it to a support e-mail"));
     add (makeMenuItem (juce::String ("About ") + tarn::online::productName, juce::String ("v") + vandrel::versionText,
                        withEditor ([] (SolvaneEditor& e) { e.showAbout(); })),

@@ -69,6 +69,7 @@ void launchFileChooser (SolvaneEditor& editor, std::unique_ptr<juce::FileChooser
                                onChosen = std::move (onChosen)] (const juce::FileChooser& chooser)
     {
         const auto file = chooser.getResult();
+        tarn::returnKeyboardAfterDialog (safe.getComponent());
 
         if (safe != nullptr && file != juce::File())
             onChosen (*safe, file);
@@ -94,10 +95,14 @@ void SolvaneEditor::showPresetBrowser (const bool show)
         return;
 
     auto& platform = solvaneProcessor.platform;
-    // A failed rename or delete is told in the editor's message box; the editor outlives
-    // the browser.
+    // A failed rename, delete or show-in-folder is told in the editor's message box; a folder
+    // that could not be shown is told seconds later, when the editor may have gone.
     auto callbacks = vandrel::ui::presetCallbacks (solvaneProcessor,
-                                                   [this] (const juce::String& text) { showMessage (text); });
+                                                   [safe = juce::Component::SafePointer<SolvaneEditor> (this)] (const juce::String& text)
+                                                   {
+                                                       if (safe != nullptr)
+                                                           safe->showMessage (text);
+                                                   });
 
     // Loading goes through the Platform's click-free switch.
     callbacks.load = [&platform] (const tarn::PresetBrowser::Item& item)

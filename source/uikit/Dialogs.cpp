@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "KeyboardTarget.h"
 #include "compat/DesktopOpen.h"
 #include "online/UpdateTexts.h"
 
@@ -14,8 +15,15 @@ class KitAlert : public juce::AlertWindow
 {
 public:
     KitAlert (const juce::String& title, const juce::String& message, juce::Component* parentToCentreOn)
-        : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, parentToCentreOn)
+        : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, parentToCentreOn),
+          owner (parentToCentreOn)
     {
+    }
+
+    // However it closes, what it was opened over has the keys again.
+    ~KitAlert() override
+    {
+        returnKeyboardAfterDialog (owner.getComponent());
     }
 
     // Return acts only through a key that has it as its shortcut; JUCE would otherwise
@@ -29,6 +37,8 @@ public:
     }
 
 private:
+    juce::Component::SafePointer<juce::Component> owner;
+
     bool hasShortcut (const juce::KeyPress& key) const
     {
         for (auto* child : getChildren())

@@ -10,7 +10,8 @@
 // The kit's three dialogs on JUCE alert windows: a yes/no question, the update notice and a
 // plain message. Each returns at once; the window is centred over the parent, drawn with
 // the given look-and-feel (none: the window's own), owned by JUCE's modal manager and
-// deleted when dismissed. Callbacks keep copies of what they need, so the caller may go
+// deleted when dismissed; then the parent, or the component of its window last given the
+// keyboard, has the keys again. Callbacks keep copies of what they need, so the caller may go
 // away first.
 namespace tarn
 {

@@ -25,6 +25,12 @@ void grab (juce::Component& component)
     component.grabKeyboardFocus();
 }
 
+bool windowHasFocus (const juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    return peer == nullptr || peer->isFocused();
+}
+
 // The checks after a component was given the keyboard. JUCE deletes this when it shuts down,
 // so no pending check outlives JUCE (or the plug-in's code).
 class Regain final : public juce::Timer, private juce::DeletedAtShutdown
@@ -54,8 +60,10 @@ private:
         auto* component = wantedKeyboardComponent();
 
         // A question box has the keys while it is open; the focus already there needs nothing.
-        if (component == nullptr || component->hasKeyboardFocus (false)
-            || juce::Component::getCurrentlyModalComponent() != nullptr)
+        // JUCE's own record can be stale: when the window manager takes the window's focus
+        // the moment after it was given, JUCE sees neither change and keeps its focus.
+        if (component == nullptr || juce::Component::getCurrentlyModalComponent() != nullptr
+            || (component->hasKeyboardFocus (false) && windowHasFocus (*component)))
             return;
 
         // Not when the keys have gone to another window of ours since.
@@ -100,6 +108,61 @@ StaleFocusGuard& staleFocusGuard()
     static StaleFocusGuard guard;
     return guard;
 }
+
+void grabAndRegain (juce::Component& component)
+{
+    grab (component);
+
+    // A host that took the window's focus on the click gives it back a moment later, and JUCE
+    // then hands its focus to whatever had it before the click: the component asks again then.
+    Regain::schedule();
+}
+
+// A component given the keyboard before its window is on screen (a card a window opens with)
+// takes it when the window gets there, if it still wants the keys: a host maps its window only
+// after the plug-in's view is in it, and gives the focus to a window of its own as it does.
+class ArrivalWatch final : private juce::ComponentListener
+{
+public:
+    void watch (juce::Component& component)
+    {
+        stop();
+        watched = &component;
+        component.addComponentListener (this);
+    }
+
+    void stop()
+    {
+        if (auto* component = watched.getComponent())
+            component->removeComponentListener (this);
+
+        watched = nullptr;
+    }
+
+private:
+    void componentParentHierarchyChanged (juce::Component& component) override { arrived (component); }
+    void componentVisibilityChanged (juce::Component& component) override { arrived (component); }
+    void componentBeingDeleted (juce::Component&) override { stop(); }
+
+    void arrived (juce::Component& component)
+    {
+        if (! component.isShowing())
+            return;
+
+        stop();
+
+        if (wanted() == &component)
+            grabAndRegain (component);
+    }
+
+    juce::Component::SafePointer<juce::Component> watched;
+};
+
+ArrivalWatch& arrivalWatch()
+{
+    static ArrivalWatch watch;
+    return watch;
+}
 } // namespace
 
 void takeKeyboard (juce::Component& component)
@@ -108,13 +171,30 @@ void takeKeyboard (juce::Component& component)
     component.addKeyListener (&staleFocusGuard());
 
     if (! component.isShowing())
+    {
+        arrivalWatch().watch (component);
         return;
+    }
 
-    grab (component);
+    arrivalWatch().stop();
+    grabAndRegain (component);
+}
 
-    // A host that took the window's focus on the click gives it back a moment later, and JUCE
-    // then hands its focus to whatever had it before the click: the component asks again then.
-    Regain::schedule();
+void returnKeyboardAfterDialog (juce::Component* owner)
+{
+    juce::MessageManager::callAsync ([owner = juce::Component::SafePointer<juce::Component> (owner)]
+                                     {
+                                         if (owner == nullptr || ! owner->isShowing()
+                                             || juce::Component::getNumCurrentlyModalComponents() > 0)
+                                             return;
+
+                                         auto* target = wantedKeyboardComponent();
+
+                                         if (target == nullptr || target->getTopLevelComponent() != owner->getTopLevelComponent())
+                                             target = owner.getComponent();
+
+                                         takeKeyboard (*target);
+                                     });
 }
 
 bool passKey (const juce::KeyPress& key, juce::Component& from, const juce::Component* stopAt)

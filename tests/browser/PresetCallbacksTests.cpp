@@ -149,3 +149,25 @@ TEST_F (BrowserFixture, RevealOpensThePresetsFolder)
     vandrel::ui::presetCallbacks (processor, {}).reveal (row ("U:Dark Vocal"));
     EXPECT_EQ (opener.waitForCall(), vandrel::presetsFolder().getFullPathName() + "\n");
 }
+
+// When xdg-open finds nothing to open the folder with, the editor's message box says where it
+// is; when it ends well, nothing is said.
+TEST_F (BrowserFixture, RevealSaysWhereThePresetsFolderIsWhenNothingOpensIt)
+{
+    for (const auto exitCode : { 3, 0 })
+    {
+        told.clear();
+        FakeOpener opener (exitCode);
+        vandrel::ui::presetCallbacks (processor, [this] (const juce::String& text) { told.add (text); }).reveal (row ("U:Dark Vocal"));
+        EXPECT_EQ (opener.waitForCall(), vandrel::presetsFolder().getFullPathName() + "\n");
+
+        for (int waited = 0; waited < (exitCode != 0 ? 3000 : 500) && told.isEmpty(); waited += 20)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        if (exitCode != 0)
+            EXPECT_EQ (told, juce::StringArray ({ "The presets folder could not be opened. It is here:\n"
+                                                  + vandrel::presetsFolder().getFullPathName() }));
+        else
+            EXPECT_TRUE (told.isEmpty()) << told.joinIntoString ("\n");
+    }
+}

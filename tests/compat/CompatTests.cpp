@@ -9,8 +9,10 @@
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 using namespace tarn::compat;
@@ -35,13 +37,16 @@ juce::File freshFolder (const juce::String& name)
 class FakeOpener
 {
 public:
-    FakeOpener()
+    // It ends with that exit code: 0 as when a file manager opened, 3 as when xdg-open found
+    // nothing to open the argument with.
+    explicit FakeOpener (int exitCode = 0)
         : folder (freshFolder ("fake-bin")),
           log (folder.getChildFile ("calls.txt")),
           oldPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
     {
         const auto script = folder.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + log.getFullPathName() + "\"; done\n",
+        script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + log.getFullPathName() + "\"; done\nexit "
+                                    + juce::String (exitCode) + "\n",
                                 false, false, "\n");
         script.setExecutePermission (true);
         ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
@@ -279,7 +284,7 @@ TEST (DesktopOpen, StartsXdgOpenWithThePathAsOneArgument)
     const auto file = folder.getChildFile ("a b.solvane");
     file.replaceWithText ("x");
 
-    ASSERT_TRUE (revealInFileManager (file));
+    revealInFileManager (file, {});
     EXPECT_EQ (opener.waitForCall(), folder.getFullPathName() + "\n");
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
     EXPECT_FALSE (opener.folder.getChildFile ("pwned").exists());
@@ -294,6 +299,51 @@ TEST (DesktopOpen, ReportsFailureWhenXdgOpenIsMissing)
     EXPECT_FALSE (openWithDesktop (home()));
 
     ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+}
+
+// A folder no file manager opened is reported once: at once when there is no xdg-open, when
+// xdg-open ends with an error (it found nothing to open the folder with) as soon as it has;
+// never when it ends well.
+TEST (DesktopOpen, AFolderNothingOpenedIsReported)
+{
+    const auto folder = freshFolder ("a folder");
+    const struct
+    {
+        const char* opener;
+        int exitCode;
+        bool reported;
+    } cases[] = { { "none", 0, true }, { "ends well", 0, false }, { "finds nothing", 3, true }, { "fails", 4, true } };
+
+    for (const auto& c : cases)
+    {
+        const auto oldPath = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        std::unique_ptr<FakeOpener> opener;
+
+        if (juce::String (c.opener) == "none")
+            ::setenv ("PATH", freshFolder ("empty-bin").getFullPathName().toRawUTF8(), 1);
+        else
+            opener = std::make_unique<FakeOpener> (c.exitCode);
+
+        int reports = 0;
+        openFolder (folder, [&reports] { ++reports; });
+
+        if (opener != nullptr)
+        {
+            EXPECT_EQ (opener->waitForCall(), folder.getFullPathName() + "\n") << c.opener;
+
+            // A report comes within a moment of the end; a busy machine may take seconds.
+            const auto patience = c.reported ? 3000 : 500;
+
+            for (int waited = 0; waited < patience && reports == 0; waited += 20)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        }
+
+        EXPECT_EQ (reports, c.reported ? 1 : 0) << c.opener;
+        opener.reset();
+        ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+    }
 }
 
 TEST (WebAddress, OnlyWellFormedHttpsAddressesPass)

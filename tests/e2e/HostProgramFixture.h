@@ -24,14 +24,14 @@ inline const juce::String editorDeliverables[] = { SOLVANE_VST3_PATH, SOLVANE_CL
 inline const juce::String ownScreen = "1280x1024x24";
 
 // Runs the host; on an X server of its own with a screen of that size (as "WxHxDEPTH") when
-// one is given.
-inline HostRun runHost (juce::StringArray arguments, const juce::String& screen = {})
+// one is given, there under a window manager when asked.
+inline HostRun runHost (juce::StringArray arguments, const juce::String& screen = {}, bool windowManager = false)
 {
     arguments.insert (0, SOLVANE_HOST_PATH);
 
     if (screen.isNotEmpty())
     {
-        auto command = onOwnDisplay (screen);
+        auto command = onOwnDisplay (screen, windowManager);
         command.addArray (arguments);
         arguments = command;
     }

@@ -274,7 +274,7 @@ TEST_F (MenuEndToEnd, TheBrowsersRowMenuShowsAtTheWindowsScale)
 // The menu key, then "About SOLVANE" (the menu's last row): the about card opens over the
 // panel, its orange CHECK FOR UPDATES key where the panel's dark face was. Escape then closes
 // it: the card takes the keyboard once the menu has gone, also in a host window that keeps
-// the keyboard focus for itself (where keys reach the plug-in while the pointer is over it).
+// the keyboard focus for itself.
 TEST_F (MenuEndToEnd, TheMainMenuOpensTheAboutCardAndEscapeClosesIt)
 {
     if (! canStartOwnDisplay())
@@ -360,6 +360,44 @@ TEST_F (MenuEndToEnd, AControllerLearnedFromTheControlMenuMovesItsParameter)
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_TRUE (run.output.contains ("output: -20.0 dB\n")) << run.output;
     }
+}
+
+// "Open log folder" (the row above "About SOLVANE") where no file manager can open the folder:
+// a stand-in xdg-open, first on PATH, records what it was given and ends as xdg-open does when
+// it finds nothing to open a folder with. The editor's message box then opens (a window named
+// "SOLVANE"), saying where the folder is; Return closes it.
+TEST_F (MenuEndToEnd, AFolderNoFileManagerOpensIsToldInAMessageBox)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    const auto bin = scratch ("bin");
+    const auto calls = bin.getChildFile ("calls.txt");
+    ASSERT_TRUE (bin.createDirectory());
+    ASSERT_TRUE (bin.getChildFile ("xdg-open").replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + calls.getFullPathName()
+                                                                 + "\"\nexit 3\n",
+                                                             false, false, "\n"));
+    ASSERT_TRUE (bin.getChildFile ("xdg-open").setExecutePermission (true));
+
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    ::setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+    const auto logs = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})).getChildFile ("Tarn DSP/SOLVANE/logs");
+
+    for (const auto& plugin : editorDeliverables)
+    {
+        calls.deleteFile();
+        const auto message = shot (plugin, "message.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(),
+                                    "--run", click (973, 20), "--run", xdotool (restAt (1000, 591)), "--run", click (1000, 591),
+                                    "--run", "xdotool search --sync --name ^SOLVANE$", "--run", "xdotool sleep 0.3",
+                                    "--screen-snapshot", message.getFullPathName(), "--run", "xdotool key Return sleep 0.3",
+                                    "--after", shot (plugin, "after.png").getFullPathName() },
+                                  menuScreen);
+        ASSERT_EQ (run.exitCode, 0) << juce::File (plugin).getFileName() << "\n" << run.output;
+        EXPECT_EQ (calls.loadFileAsString(), logs.getFullPathName() + "\n") << juce::File (plugin).getFileName();
+    }
+
+    ::setenv ("PATH", path.toRawUTF8(), 1);
 }
 } // namespace
 } // namespace solvane::test

@@ -28,6 +28,13 @@ const juce::String clickListHeading = "xdotool mousemove --window {window} 506 8
 const juce::String clickSaveAs = "xdotool mousemove --window {window} 736 334 click 1";
 const juce::String clickUserSection = "xdotool mousemove --window {window} 171 275 click 1";
 const juce::String clickCloseKey = "xdotool mousemove --window {window} 850 24 click 1";
+const juce::String clickFirstRow = "xdotool mousemove --window {window} 400 105 click 1";
+const juce::String clickDelete = "xdotool mousemove --window {window} 660 334 click 1";
+
+// The keys of the delete question and of a message box, centred over the browser and the editor.
+const juce::String clickQuestionsDelete = "xdotool mousemove --window {window} 467 208 click 1";
+const juce::String clickQuestionsCancel = "xdotool mousemove --window {window} 531 208 click 1";
+const juce::String clickMessagesOk = "xdotool mousemove --window {window} 500 227 click 1";
 const juce::Rectangle<int> vuMeter (610, 160, 120, 100);
 
 // A card or the metadata plate opening or closing redraws the whole window; picking a
@@ -36,6 +43,21 @@ const juce::Rectangle<int> vuMeter (610, 160, 120, 100);
 const juce::String drawnWhole = "0,0,1000,360";
 const juce::String rowsDrawn = "296,94,540,22";
 const juce::Rectangle<int> firstRow (296, 94, 540, 22), secondRow (296, 119, 540, 22);
+
+// Both deliverables, in a host window that lets the plug-in's window have the keyboard focus
+// and in one that keeps it for itself.
+const struct HostCase
+{
+    juce::String plugin;
+    bool hostKeepsFocus;
+} hostCases[] = { { SOLVANE_VST3_PATH, false }, { SOLVANE_CLAP_PATH, false }, { SOLVANE_VST3_PATH, true }, { SOLVANE_CLAP_PATH, true } };
+
+// A sanitizer build runs several times slower, and the kept focus's window-manager grab then
+// holds clicks back longer than a hand's pause between a click and a key.
+bool outlastsAHandsPause (bool hostKeepsFocus)
+{
+    return hostKeepsFocus && SOLVANE_SANITIZER_BUILD;
+}
 
 // Search "glow", put the focus on the list, Down to the first row (Vocal Glow), Return: the
 // preset loads through the click-free switch while audio runs and the browser closes. Then
@@ -53,17 +75,9 @@ TEST_F (Overlays, BrowserSearchesLoadsWithTheKeysAndSavesAsANewName)
     const auto presets = juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {}))
                              .getChildFile ("Tarn DSP/SOLVANE/Presets");
 
-    const struct
+    for (const auto& [plugin, hostKeepsFocus] : hostCases)
     {
-        juce::String plugin;
-        bool hostKeepsFocus;
-    } cases[] = { { SOLVANE_VST3_PATH, false }, { SOLVANE_CLAP_PATH, false }, { SOLVANE_VST3_PATH, true }, { SOLVANE_CLAP_PATH, true } };
-
-    for (const auto& [plugin, hostKeepsFocus] : cases)
-    {
-        // A sanitizer build runs several times slower, and the kept focus's window-manager
-        // grab then holds clicks back longer than a hand's pause between a click and a key.
-        if (hostKeepsFocus && SOLVANE_SANITIZER_BUILD)
+        if (outlastsAHandsPause (hostKeepsFocus))
             continue;
 
         presets.deleteRecursively();
@@ -146,7 +160,8 @@ TEST_F (Overlays, TheFirstOpeningShowsTheQuickStartAndATileLoadsItsPreset)
     EXPECT_GT (brightness (load (again), vuMeter), 120.0f) << "no quick start the second time";
 }
 // The quick start of the first opening in a host window that keeps the keyboard focus for
-// itself: Escape, pressed with the pointer over the plug-in, closes it.
+// itself, opened as Ardour opens it: the card is shown before the window is on the screen, and
+// the host takes the focus as it maps the window. Escape, pressed with no click first, closes it.
 TEST_F (Overlays, EscapeClosesTheFirstOpeningsQuickStartInAHostThatKeepsTheFocus)
 {
     if (! canStartOwnDisplay())
@@ -163,6 +178,63 @@ TEST_F (Overlays, EscapeClosesTheFirstOpeningsQuickStartInAHostThatKeepsTheFocus
         ASSERT_EQ (run.exitCode, 0) << run.output;
         EXPECT_LT (brightness (load (first), vuMeter), 60.0f) << juce::File (plugin).getFileName();
         EXPECT_GT (brightness (load (after), vuMeter), 120.0f) << juce::File (plugin).getFileName() << ": the card is gone";
+    }
+}
+
+// A question and a message box over the browser, each closed with a click on its key, then
+// Escape with no click in between: the browser closes, so the keys were its again. In the
+// ordinary host under a window manager with click-to-focus (openbox gives the focus to none
+// when a dialog's window goes) and in a host that keeps the focus (which takes it then). The
+// question is DELETE's, cancelled; the message tells that the preset's file could not be
+// found, since it left the folder while the question was open.
+TEST_F (Overlays, TheBrowserHasTheKeysAgainOnceAQuestionOrMessageOverItCloses)
+{
+    if (! canStartOwnDisplay() || ! canRunWindowManager())
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+
+    const auto config = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    ASSERT_FALSE (config.containsChar (' ')) << "the host's --run splits at blanks";
+    const auto preset = juce::File (config).getChildFile ("Tarn DSP/SOLVANE/Presets/Okapi.solvane");
+
+    for (const auto& [plugin, hostKeepsFocus] : hostCases)
+    {
+        if (outlastsAHandsPause (hostKeepsFocus))
+            continue;
+
+        ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+        ASSERT_TRUE (preset.replaceWithText ("<SOLVANEPRESET gain=\"3\" presetName=\"Okapi\" presetCategory=\"User\"/>\n"));
+
+        // A user who keeps the list open: a click on the row selects it and the browser stays.
+        {
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsXML;
+            juce::PropertiesFile settings (preset.getParentDirectory().getSiblingFile ("settings.xml"), options);
+            settings.setValue ("presetKeepOpen", true);
+            ASSERT_TRUE (settings.saveIfNeeded());
+        }
+
+        const auto kind = juce::File (plugin).getFileExtension().substring (1) + (hostKeepsFocus ? "-kept" : "");
+        const auto afterQuestion = scratch (kind + "-after-question.png"), afterMessage = scratch (kind + "-after-message.png");
+        const juce::String pause = hostKeepsFocus ? " sleep 0.8 " : " sleep 0.3 ";
+
+        juce::StringArray arguments { "gui", plugin, "--screenshot", scratch (kind + "-start.png").getFullPathName(),
+                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickUserSection, "--wait-paint", rowsDrawn,
+                                      "--run", clickFirstRow, "--run", clickDelete,
+                                      "--run", clickQuestionsCancel + pause + "key Escape", "--wait-paint", drawnWhole,
+                                      "--snapshot", afterQuestion.getFullPathName(),
+                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickDelete,
+                                      "--run", "find " + config + " -name Okapi.solvane -delete",
+                                      "--run", clickQuestionsDelete, "--run", clickMessagesOk + pause + "key Escape",
+                                      "--wait-paint", drawnWhole, "--after", afterMessage.getFullPathName() };
+
+        if (hostKeepsFocus)
+            arguments.add ("--host-keeps-focus");
+
+        const auto run = runHost (arguments, ownScreen, ! hostKeepsFocus);
+        const auto name = juce::File (plugin).getFileName() + (hostKeepsFocus ? " in a host that keeps the focus" : " under openbox");
+        ASSERT_EQ (run.exitCode, 0) << name << "\n" << run.output;
+        EXPECT_GT (brightness (load (afterQuestion), vuMeter), 120.0f) << name << ": the browser closed after the question";
+        EXPECT_GT (brightness (load (afterMessage), vuMeter), 120.0f) << name << ": the browser closed after the message";
     }
 }
 } // namespace

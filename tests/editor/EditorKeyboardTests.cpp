@@ -6,6 +6,8 @@
 
 #include "DesktopWindow.h"
 #include "OwnDisplay.h"
+#include "uikit/Dialogs.h"
+#include "uikit/KeyboardTarget.h"
 
 namespace
 {
@@ -58,7 +60,9 @@ TEST (EditorKeyboardOnOwnDisplay, KeysAndFocusInAHostThatKeepsTheWindowsFocus)
         GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
     for (const auto* name : { "KeysWithNoFocusGoToTheOpenCardFieldOrBox", "AClickedFieldKeepsTheKeyboardWhenTheWindowsFocusComesBack",
-                              "ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack" })
+                              "ACardOpenedWhileTheWindowLackedTheFocusTakesItWhenTheWindowGetsItBack",
+                              "TheFirstOpeningsQuickStartTakesTheKeyboardWhenItsWindowReachesTheScreen",
+                              "TheBrowserHasTheKeyboardAgainWhenADialogOverItCloses" })
         EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorKeyboard.DISABLED_" + juce::String (name)));
 }
 
@@ -166,5 +170,75 @@ TEST_F (EditorKeyboard, DISABLED_ACardOpenedWhileTheWindowLackedTheFocusTakesItW
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
     ASSERT_NE (focused, nullptr);
     EXPECT_TRUE (editor->getOverlay() == focused || editor->getOverlay()->isParentOf (focused));
+}
+
+// The quick start of the first opening is shown before the host has put the plug-in's window
+// on the screen, and the host gives the focus to a window of its own as it shows its window
+// (Ardour): the card takes the keyboard once its window is there.
+TEST_F (EditorKeyboard, DISABLED_TheFirstOpeningsQuickStartTakesTheKeyboardWhenItsWindowReachesTheScreen)
+{
+    tarn::settings::setQuickStartShown (false);
+    openEditor (1.0f);
+    settle();
+    auto* quickStart = editor->getQuickStart();
+    ASSERT_NE (quickStart, nullptr) << "shown before the window is on the screen";
+
+    juce::Component hostsOwn;
+    hostsOwn.setSize (200, 100);
+    DesktopWindow host (hostsOwn);
+    ASSERT_TRUE (host.peer().isFocused());
+
+    wrapper.setSize (editor->getWidth(), editor->getHeight());
+    wrapper.addAndMakeVisible (*editor);
+    wrapper.addToDesktop (0);
+    wrapper.setVisible (true);
+
+    EXPECT_TRUE (settleUntil ([quickStart] { return quickStart->hasKeyboardFocus (true); }, 2000));
+    EXPECT_FALSE (host.peer().isFocused());
+    wrapper.removeFromDesktop();
+}
+
+// A message box, a question and a file dialog over the browser close, and the window manager
+// gives the focus to another window as the dialog's window goes: the browser has the keyboard
+// again.
+TEST_F (EditorKeyboard, DISABLED_TheBrowserHasTheKeyboardAgainWhenADialogOverItCloses)
+{
+    openInWrapper();
+    editor->showPresetBrowser (true);
+    settle();
+    auto* browser = editor->getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    juce::Component hostsOwn;
+    hostsOwn.setSize (200, 100);
+    DesktopWindow host (hostsOwn);
+
+    const auto browserHasTheKeyboard = [&] { return browser->hasKeyboardFocus (true) && window->peer().isFocused(); };
+
+    const std::pair<juce::String, std::function<void()>> dialogs[] {
+        { "message box", [this] { editor->showMessage ("The preset file could not be found."); } },
+        { "question", [browser] { tarn::askYesNo (browser, nullptr, "Delete preset", "Move it?", "Delete", "Cancel", {}); } },
+        { "file dialog", [this] { editor->loadPresetFile(); } }
+    };
+
+    for (const auto& [name, open] : dialogs)
+    {
+        if (name == "file dialog" && juce::FileChooser::isPlatformDialogAvailable())
+            continue;
+
+        tarn::takeKeyboard (*browser);
+        ASSERT_TRUE (settleUntil (browserHasTheKeyboard, 2000)) << name;
+
+        // The user reads it for a moment, longer than the browser's own asking goes on.
+        open();
+        settle (1000);
+        auto* dialog = juce::Component::getCurrentlyModalComponent();
+        ASSERT_NE (dialog, nullptr) << name;
+        ASSERT_FALSE (browserHasTheKeyboard()) << name;
+
+        dialog->exitModalState (0);
+        solvane::test::focusAsWindowManager (host.peer().getNativeHandle());
+        EXPECT_TRUE (settleUntil (browserHasTheKeyboard, 2000)) << name;
+    }
 }
 } // namespace

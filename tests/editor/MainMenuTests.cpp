@@ -4,6 +4,8 @@
 #include "EditorFixture.h"
 #include "FakeOpener.h"
 #include "MenuRows.h"
+#include "ModalAlerts.h"
+#include "XErrors.h"
 #include "browser/AboutInformation.h"
 #include "editor/HelpTexts.h"
 #include "framework/Log.h"
@@ -226,6 +228,43 @@ TEST_F (MainMenu, FolderAndManualEntriesHandTheOpenerOneArgument)
     EXPECT_EQ (opener.waitForCall(), vandrel::ui::onlineManualAddress() + "\n");
 
     vandrel::setLogFolderOverride ({});
+}
+
+// When no file manager opens a folder (there is no xdg-open, or it finds nothing to open it
+// with), the folder entries say so in the editor's message box, with the folder's path.
+TEST_F (MainMenu, AFolderNoFileManagerOpenedIsToldWithItsPath)
+{
+    const struct
+    {
+        const char* entry;
+        const char* name;
+        juce::File folder;
+    } entries[] = { { "Open presets folder", "presets folder", vandrel::presetsFolder() },
+                    { "Open log folder", "log folder", vandrel::logFolder() } };
+
+    // The message box is a window of its own.
+    solvane::test::ignoreXErrors();
+
+    for (const auto& e : entries)
+        for (const auto opener : { "none", "finds nothing" })
+        {
+            solvane::test::FakeOpener fake (3);
+
+            if (juce::String (opener) == "none")
+                fake.folder.getChildFile ("xdg-open").deleteFile();
+
+            findItem (editor->buildMainMenu(), e.entry)->action();
+
+            for (int waited = 0; waited < 3000 && solvane::test::topAlert() == nullptr; waited += 20)
+                runMessageLoop (20);
+
+            auto* alert = solvane::test::topAlert();
+            ASSERT_NE (alert, nullptr) << e.entry << ", " << opener;
+            EXPECT_EQ (alert->getDescription(), "SOLVANE. The " + juce::String (e.name) + " could not be opened. It is here:\n"
+                                                     + e.folder.getFullPathName())
+                << opener;
+            solvane::test::dismissAllAlerts();
+        }
 }
 
 // Every entry that needs the window, chosen after it closed: nothing changes. The entries

@@ -8,10 +8,12 @@ namespace solvane::test
 {
 // Puts a stand-in xdg-open alone on PATH for the life of the object; it records each
 // argument it gets on a line of its log, so no test ever starts a real desktop application.
+// It ends with the exit code given: 0 as when an application opened, 3 as when xdg-open found
+// nothing to open the argument with.
 class FakeOpener
 {
 public:
-    FakeOpener()
+    explicit FakeOpener (int exitCode = 0)
         : folder (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("fake-bin")),
           log (folder.getChildFile ("calls.txt")),
           oldPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
@@ -20,7 +22,7 @@ public:
         folder.createDirectory();
         const auto script = folder.getChildFile ("xdg-open");
         script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"" + log.getFullPathName()
-                                    + "\"; done\n",
+                                    + "\"; done\nexit " + juce::String (exitCode) + "\n",
                                 false, false, "\n");
         script.setExecutePermission (true);
         ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);

@@ -14,14 +14,23 @@ inline bool canStartOwnDisplay()
     return juce::File ("/usr/bin/Xvfb").existsAsFile();
 }
 
+// Whether that server can run a window manager (scripts/setup installs openbox).
+inline bool canRunWindowManager()
+{
+    return juce::File ("/usr/bin/openbox").existsAsFile();
+}
+
 // The command that runs a program on an X server of its own, with a screen of that size (as
-// "WxHxDEPTH") when one is given.
-inline juce::StringArray onOwnDisplay (const juce::String& screen = {})
+// "WxHxDEPTH") when one is given, and a window manager with click-to-focus when asked.
+inline juce::StringArray onOwnDisplay (const juce::String& screen = {}, bool windowManager = false)
 {
     juce::StringArray command { SOLVANE_OWN_DISPLAY_PATH };
 
     if (screen.isNotEmpty())
         command.addArray ({ "--screen", screen });
+
+    if (windowManager)
+        command.add ("--window-manager");
 
     return command;
 }

@@ -8,4 +8,14 @@ void ignoreXErrors()
 {
     XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
 }
+
+void focusAsWindowManager (void* nativeWindow)
+{
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        XSetInputFocus (display, (Window) nativeWindow, RevertToParent, CurrentTime);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
 } // namespace solvane::test

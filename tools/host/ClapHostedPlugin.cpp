@@ -199,7 +199,7 @@ public:
         return true;
     }
 
-    std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) override
+    std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent, const std::function<void()>& viewMade) override
     {
         gui = host->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
         auto* peer = parent.getPeer();
@@ -210,6 +210,9 @@ public:
             gui = nullptr;
             return std::nullopt;
         }
+
+        if (viewMade)
+            viewMade();
 
         uint32_t width = 0, height = 0;
         clap_window_t window {};

@@ -81,8 +81,9 @@ juce::String timersText (const std::optional<std::pair<int, int>>& counts)
 // outside programs (xdotool) against the window, host resizes, waits for a size or for the
 // plug-in to have drawn an area since the last program started, control
 // changes from a MIDI controller, another window laid over an area of the window for a moment,
-// more screenshots of the window or the whole screen. With --host-keeps-focus the window takes
-// the keyboard focus for itself on every click, as a host under a click-to-focus window manager.
+// more screenshots of the window or the whole screen. With --host-keeps-focus the editor opens
+// as Ardour opens it and the window takes the keyboard focus for itself when it is mapped and
+// on every click, as Ardour's under a click-to-focus window manager.
 // Afterwards it can screenshot again, close and reopen the editor many times, measure the CPU
 // an idle open window takes, show parameters as the plug-in reports them and save the
 // plug-in's own state.
@@ -167,12 +168,12 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     session.startAudio();
     const auto audioAlone = idleMilliseconds > 0 ? session.cpuShareOver (idleMilliseconds) : GuiSession::CpuShare();
 
+    if (keepFocus)
+        session.keepFocusOnHostWindow();
+
     const auto size = session.openEditor (scale);
     session.waitForSize (size);
     session.run (1200);
-
-    if (keepFocus)
-        session.keepFocusOnHostWindow();
 
     const auto picture = session.screenshot();
     writeScreenshot (picture, screenshotPath);

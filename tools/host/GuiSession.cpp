@@ -179,10 +179,23 @@ juce::Rectangle<int> GuiSession::openEditor (float scale)
         windowSettled = true;
     }
 
-    const auto size = plugin.openEditor (window);
+    // Ardour's timing: its message loop runs between making the plug-in's view and attaching
+    // it (some 20 ms there, 50 here), and it maps the window some 300 ms after that.
+    const auto likeArdour = focusKeeper != nullptr;
+
+    if (likeArdour)
+        window.setVisible (false);
+
+    const auto size = plugin.openEditor (window, likeArdour ? std::function<void()> ([this] { run (50); }) : nullptr);
 
     if (! size.has_value() || size->isEmpty())
         fail ("the plug-in has no editor to open");
+
+    if (likeArdour)
+    {
+        run (300);
+        window.setVisible (true);
+    }
 
     editorOpen = true;
     window.setSize (size->getWidth(), size->getHeight());

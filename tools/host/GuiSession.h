@@ -51,9 +51,12 @@ public:
     // Runs the message loop, and the audio when started, for a while.
     void run (int milliseconds);
 
-    // From now on the window takes the keyboard focus for itself on every click, before the
-    // plug-in's window sees the press, as a host under a click-to-focus window manager does;
-    // on how many clicks it did.
+    // Before the editor opens: from now on the window behaves as Ardour's plug-in window under
+    // a click-to-focus window manager (FocusKeeper): it takes the keyboard focus for itself
+    // when it is mapped and on every click, before the plug-in's window sees the press. The
+    // editor then opens as Ardour opens it: the host's message loop runs between the plug-in
+    // making its view and the view going into the window, which is still unmapped and is
+    // mapped a moment later. On how many clicks the window took the focus.
     void keepFocusOnHostWindow();
     int focusTakenOnClicks() const;
 

@@ -19,19 +19,48 @@ struct FocusKeeper::Connection
         // until it is let through.
         XGrabButton (display, AnyButton, AnyModifier, host, False, ButtonPressMask, GrabModeSync, GrabModeAsync, None, None);
 
-        // The host's window has the focus when it opens, as a window manager gives it.
-        XSetInputFocus (display, host, RevertToParent, CurrentTime);
+        // The host's focus window (GTK keeps one in each of its windows): a pixel out of
+        // sight, outside the plug-in's window, taking the keys while it has the focus. It
+        // lies outside the test host's own JUCE window too, since JUCE would pass a focus it
+        // gets on to the plug-in's window, as Ardour does not.
+        XSetWindowAttributes attributes {};
+        attributes.event_mask = KeyPressMask | KeyReleaseMask;
+        attributes.override_redirect = True;
+        focusWindow = XCreateWindow (display, DefaultRootWindow (display), -1, -1, 1, 1, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWEventMask | CWOverrideRedirect, &attributes);
+        XMapWindow (display, focusWindow);
         XSync (display, False);
     }
 
     ~Connection()
     {
         XUngrabButton (display, AnyButton, AnyModifier, host);
+        XDestroyWindow (display, focusWindow);
         XCloseDisplay (display);
+    }
+
+    bool hostIsMapped() const
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, host, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    bool focusIsWithNone() const
+    {
+        Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus (display, &focused, &revertTo);
+        return focused == None || focused == PointerRoot || focused == DefaultRootWindow (display);
+    }
+
+    void focusHost() const
+    {
+        XSetInputFocus (display, focusWindow, RevertToParent, CurrentTime);
     }
 
     Display* display;
     Window host;
+    Window focusWindow = 0;
 };
 
 FocusKeeper::FocusKeeper (void* hostWindow)
@@ -49,6 +78,18 @@ void FocusKeeper::timerCallback()
 {
     auto* display = connection->display;
 
+    // The window manager gives a window the focus as it maps it, and gives it to a window
+    // again when the one that had it goes (a dialog's): the focus never stays with none.
+    const auto mapped = connection->hostIsMapped();
+
+    if (mapped && (! wasMapped || connection->focusIsWithNone()))
+    {
+        connection->focusHost();
+        XSync (display, False);
+    }
+
+    wasMapped = mapped;
+
     while (XPending (display) > 0)
     {
         XEvent event {};
@@ -57,7 +98,7 @@ void FocusKeeper::timerCallback()
         if (event.type != ButtonPress)
             continue;
 
-        XSetInputFocus (display, connection->host, RevertToParent, CurrentTime);
+        connection->focusHost();
         XAllowEvents (display, ReplayPointer, CurrentTime);
         XSync (display, False);
         ++takenBack;

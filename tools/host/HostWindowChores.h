@@ -7,15 +7,18 @@
 
 namespace solvane::host
 {
-// A host window that keeps the keyboard focus on itself, as hosts under a window manager with
-// click-to-focus do: every press of a mouse button in it first gives the input focus to the
-// host's own window, then goes on to the window under the pointer (the plug-in's), as the
-// window manager's grab hands it on. Between clicks the focus stays wherever the last one
-// left it; keys reach the plug-in's window while the pointer is over it even when the host's
-// window has the focus, since X hands them to the window under the pointer inside it.
+// A host window that keeps the keyboard focus on itself, as Ardour does under a window manager
+// with click-to-focus (openbox). The window manager gives the host's window the focus once it
+// is mapped, when a window that had the focus goes (a dialog's), and on every press of a mouse
+// button in it, before the press goes on to the window under the pointer (the plug-in's), as
+// its grab hands it on. The host passes the focus
+// to a small window of its own beside the plug-in's (GTK's focus window), so keys reach the
+// plug-in only while its own window has taken the focus. Between clicks the focus stays
+// wherever the last one left it.
 class FocusKeeper : private juce::Timer
 {
 public:
+    // The host's window may still be unmapped: it takes the focus whenever it is mapped.
     explicit FocusKeeper (void* hostWindow);
     ~FocusKeeper() override;
 
@@ -28,6 +31,7 @@ private:
     void timerCallback() override;
 
     std::unique_ptr<Connection> connection;
+    bool wasMapped = false;
     int takenBack = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,7 +70,10 @@ public:
     virtual int hostSteps (const juce::String& id) = 0;
 
     // The editor embedded in the given top-level window's content; returns its size.
-    virtual std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) = 0;
+    // `viewMade`, when set, runs after the plug-in has made its view and before the view goes
+    // into the window, as a host's message loop may run in between.
+    virtual std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent,
+                                                            const std::function<void()>& viewMade = {}) = 0;
     virtual void closeEditor() = 0;
 
     // Asks the open editor to draw at a scale, as a host on a high-density display does;

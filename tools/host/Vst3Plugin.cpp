@@ -198,13 +198,17 @@ public:
         return true;
     }
 
-    std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent) override
+    std::optional<juce::Rectangle<int>> openEditor (juce::Component& parent, const std::function<void()>& viewMade) override
     {
         editor.reset (instance->createEditorIfNeeded());
 
         if (editor == nullptr)
             return std::nullopt;
 
+        if (viewMade)
+            viewMade();
+
+        // JUCE's plug-in window attaches the view when it is made visible.
         parent.addAndMakeVisible (*editor);
         return editor->getLocalBounds();
     }
