@@ -39,38 +39,13 @@ ArrangedChannelsComponent::~ArrangedChannelsComponent()
 
 tresult PLUGIN_API ArrangedChannelsComponent::queryInterface (const TUID iid, void** obj)
 {
-    using FUnknownPrivate::iidEqual;
+    if (isAnyOf (iid, { FUnknown::iid, IPluginBase::iid, Vst::IComponent::iid }))
+        return answerWith (static_cast<Vst::IComponent*> (this), obj);
 
-    if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPluginBase::iid) || iidEqual (iid, Vst::IComponent::iid))
-    {
-        addRef();
-        *obj = static_cast<Vst::IComponent*> (this);
-        return kResultOk;
-    }
-
-    if (iidEqual (iid, Vst::IAudioProcessor::iid))
-    {
-        addRef();
-        *obj = static_cast<Vst::IAudioProcessor*> (this);
-        return kResultOk;
-    }
+    if (isAnyOf (iid, { Vst::IAudioProcessor::iid }))
+        return answerWith (static_cast<Vst::IAudioProcessor*> (this), obj);
 
     return component->queryInterface (iid, obj);
-}
-
-uint32 PLUGIN_API ArrangedChannelsComponent::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API ArrangedChannelsComponent::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
 }
 
 tresult PLUGIN_API ArrangedChannelsComponent::initialize (FUnknown* context)

@@ -2,6 +2,7 @@
 
 #include "ProcessGate.h"
 #include "Vst3Sdk.h"
+#include "WrapperRefCount.h"
 
 #include <array>
 #include <atomic>
@@ -19,15 +20,16 @@ namespace solvane::vst3
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class ArrangedChannelsComponent final : public Steinberg::Vst::IComponent,
-                                        public Steinberg::Vst::IAudioProcessor
+                                        public Steinberg::Vst::IAudioProcessor,
+                                        private WrapperRefCount<ArrangedChannelsComponent>
 {
 public:
     // Wraps `component` (taking over the caller's reference) and answers `iid` for it.
     static Steinberg::tresult wrap (Steinberg::Vst::IComponent* component, const Steinberg::TUID iid, void** obj);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return retain(); }
+    Steinberg::uint32 PLUGIN_API release() override { return releaseOne(); }
 
     Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
     Steinberg::tresult PLUGIN_API terminate() override;
@@ -59,6 +61,8 @@ public:
     static constexpr int maxBuses = 8;
 
 private:
+    friend class WrapperRefCount<ArrangedChannelsComponent>;
+
     ArrangedChannelsComponent (Steinberg::Vst::IComponent* componentToUse, Steinberg::Vst::IAudioProcessor* processorToUse);
     ~ArrangedChannelsComponent();
 
@@ -75,7 +79,6 @@ private:
     static void finishCutOutput (Steinberg::Vst::AudioBusBuffers& host, const Steinberg::Vst::AudioBusBuffers& cut,
                                  const Steinberg::Vst::ProcessData& data) noexcept;
 
-    std::atomic<Steinberg::uint32> refCount { 1 };
     Steinberg::Vst::IComponent* component;
     Steinberg::Vst::IAudioProcessor* processor;
 

@@ -26,31 +26,10 @@ EditControllerWrapper::~EditControllerWrapper()
 
 tresult PLUGIN_API EditControllerWrapper::queryInterface (const TUID iid, void** obj)
 {
-    using FUnknownPrivate::iidEqual;
-
-    if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPluginBase::iid) || iidEqual (iid, Vst::IEditController::iid))
-    {
-        addRef();
-        *obj = static_cast<Vst::IEditController*> (this);
-        return kResultOk;
-    }
+    if (isAnyOf (iid, { FUnknown::iid, IPluginBase::iid, Vst::IEditController::iid }))
+        return answerWith (static_cast<Vst::IEditController*> (this), obj);
 
     return controller->queryInterface (iid, obj);
-}
-
-uint32 PLUGIN_API EditControllerWrapper::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API EditControllerWrapper::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
 }
 
 tresult PLUGIN_API EditControllerWrapper::initialize (FUnknown* context)

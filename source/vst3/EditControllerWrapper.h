@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Vst3Sdk.h"
-
-#include <atomic>
+#include "WrapperRefCount.h"
 
 namespace solvane::vst3
 {
@@ -11,15 +10,16 @@ namespace solvane::vst3
 // controller's own are answered by JUCE's object itself.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class EditControllerWrapper final : public Steinberg::Vst::IEditController
+class EditControllerWrapper final : public Steinberg::Vst::IEditController,
+                                    private WrapperRefCount<EditControllerWrapper>
 {
 public:
     // Wraps `controller` (taking over the caller's reference) and answers `iid` for it.
     static Steinberg::tresult wrap (Steinberg::Vst::IEditController* controller, const Steinberg::TUID iid, void** obj);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return retain(); }
+    Steinberg::uint32 PLUGIN_API release() override { return releaseOne(); }
 
     Steinberg::tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
     Steinberg::tresult PLUGIN_API terminate() override;
@@ -41,10 +41,11 @@ public:
     Steinberg::IPlugView* PLUGIN_API createView (Steinberg::FIDString name) override;
 
 private:
+    friend class WrapperRefCount<EditControllerWrapper>;
+
     explicit EditControllerWrapper (Steinberg::Vst::IEditController* controllerToUse);
     ~EditControllerWrapper();
 
-    std::atomic<Steinberg::uint32> refCount { 1 };
     Steinberg::Vst::IEditController* controller;
 };
 #pragma GCC diagnostic pop

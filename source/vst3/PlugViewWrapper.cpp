@@ -24,31 +24,10 @@ PlugViewWrapper::~PlugViewWrapper()
 
 tresult PLUGIN_API PlugViewWrapper::queryInterface (const TUID iid, void** obj)
 {
-    using FUnknownPrivate::iidEqual;
-
-    if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPlugView::iid))
-    {
-        addRef();
-        *obj = static_cast<IPlugView*> (this);
-        return kResultOk;
-    }
+    if (isAnyOf (iid, { FUnknown::iid, IPlugView::iid }))
+        return answerWith (static_cast<IPlugView*> (this), obj);
 
     return view->queryInterface (iid, obj);
-}
-
-uint32 PLUGIN_API PlugViewWrapper::addRef()
-{
-    return ++refCount;
-}
-
-uint32 PLUGIN_API PlugViewWrapper::release()
-{
-    const auto remaining = --refCount;
-
-    if (remaining == 0)
-        delete this;
-
-    return remaining;
 }
 
 tresult PLUGIN_API PlugViewWrapper::isPlatformTypeSupported (FIDString type)
@@ -118,9 +97,7 @@ tresult PLUGIN_API PlugViewWrapper::checkSizeConstraint (ViewRect* rect)
 
 tresult PLUGIN_API PlugViewWrapper::Frame::queryInterface (const TUID iid, void** obj)
 {
-    using FUnknownPrivate::iidEqual;
-
-    if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPlugFrame::iid))
+    if (isAnyOf (iid, { FUnknown::iid, IPlugFrame::iid }))
     {
         *obj = static_cast<IPlugFrame*> (this);
         return kResultOk;

@@ -2,8 +2,7 @@
 
 #include "MessageThreadHandover.h"
 #include "Vst3Sdk.h"
-
-#include <atomic>
+#include "WrapperRefCount.h"
 
 namespace solvane::vst3
 {
@@ -18,15 +17,16 @@ namespace solvane::vst3
 //   the host sees one view whichever of the two asks for a new size.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class PlugViewWrapper final : public Steinberg::IPlugView
+class PlugViewWrapper final : public Steinberg::IPlugView,
+                              private WrapperRefCount<PlugViewWrapper>
 {
 public:
     // Takes over the caller's reference to `view`; the new wrapper starts with one reference.
     explicit PlugViewWrapper (Steinberg::IPlugView* view);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
-    Steinberg::uint32 PLUGIN_API addRef() override;
-    Steinberg::uint32 PLUGIN_API release() override;
+    Steinberg::uint32 PLUGIN_API addRef() override { return retain(); }
+    Steinberg::uint32 PLUGIN_API release() override { return releaseOne(); }
 
     Steinberg::tresult PLUGIN_API isPlatformTypeSupported (Steinberg::FIDString type) override;
     Steinberg::tresult PLUGIN_API attached (void* parent, Steinberg::FIDString type) override;
@@ -42,6 +42,8 @@ public:
     Steinberg::tresult PLUGIN_API checkSizeConstraint (Steinberg::ViewRect* rect) override;
 
 private:
+    friend class WrapperRefCount<PlugViewWrapper>;
+
     ~PlugViewWrapper();
 
     // The frame JUCE's view is given: the host's frame, with this wrapper as the view that
@@ -62,7 +64,6 @@ private:
         PlugViewWrapper& owner;
     };
 
-    std::atomic<Steinberg::uint32> refCount { 1 };
     Steinberg::IPlugView* view;
     Frame frame { *this };
     MessageThreadHandover messageThread;

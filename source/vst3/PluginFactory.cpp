@@ -4,8 +4,8 @@
 // CMakeLists.txt).
 #include "ArrangedChannelsComponent.h"
 #include "EditControllerWrapper.h"
+#include "WrapperRefCount.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -18,10 +18,10 @@ namespace
 {
 using namespace Steinberg;
 
-// Deletes itself on its last release, as the SDK's interfaces (no virtual destructors) expect.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class PluginFactory final : public IPluginFactory3
+class PluginFactory final : public IPluginFactory3,
+                            private WrapperRefCount<PluginFactory>
 {
 public:
     // Takes over the reference held in `factory`.
@@ -35,15 +35,9 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        using FUnknownPrivate::iidEqual;
-
-        if (iidEqual (iid, FUnknown::iid) || iidEqual (iid, IPluginFactory::iid)
-            || (juceFactory3 != nullptr && (iidEqual (iid, IPluginFactory2::iid) || iidEqual (iid, IPluginFactory3::iid))))
-        {
-            addRef();
-            *obj = static_cast<IPluginFactory3*> (this);
-            return kResultOk;
-        }
+        if (isAnyOf (iid, { FUnknown::iid, IPluginFactory::iid })
+            || (juceFactory3 != nullptr && isAnyOf (iid, { IPluginFactory2::iid, IPluginFactory3::iid })))
+            return answerWith (static_cast<IPluginFactory3*> (this), obj);
 
         *obj = nullptr;
         return kNoInterface;
@@ -51,17 +45,12 @@ public:
 
     uint32 PLUGIN_API addRef() override
     {
-        return ++refCount;
+        return retain();
     }
 
     uint32 PLUGIN_API release() override
     {
-        const auto remaining = --refCount;
-
-        if (remaining == 0)
-            delete this;
-
-        return remaining;
+        return releaseOne();
     }
 
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override
@@ -121,6 +110,8 @@ public:
     }
 
 private:
+    friend class WrapperRefCount<PluginFactory>;
+
     ~PluginFactory()
     {
         if (juceFactory3 != nullptr)
@@ -167,7 +158,6 @@ private:
         return std::nullopt;
     }
 
-    std::atomic<uint32> refCount { 1 };
     IPluginFactory* juceFactory;
     IPluginFactory3* juceFactory3 = nullptr;
     std::optional<ClassId> audioModuleClass, controllerClass;
