@@ -215,7 +215,8 @@ TEST_F (Overlays, TheBrowserHasTheKeysAgainOnceAQuestionOrMessageOverItCloses)
 
         const auto kind = juce::File (plugin).getFileExtension().substring (1) + (hostKeepsFocus ? "-kept" : "");
         const auto afterQuestion = scratch (kind + "-after-question.png"), afterMessage = scratch (kind + "-after-message.png");
-        const juce::String pause = hostKeepsFocus ? " sleep 0.8 " : " sleep 0.3 ";
+        // A sanitizer build takes longer to hand the keys back after the dialog's window went.
+        const juce::String pause = hostKeepsFocus ? " sleep 0.8 " : SOLVANE_SANITIZER_BUILD ? " sleep 1.5 " : " sleep 0.3 ";
 
         juce::StringArray arguments { "gui", plugin, "--screenshot", scratch (kind + "-start.png").getFullPathName(),
                                       "--run", clickName, "--wait-paint", drawnWhole, "--run", clickUserSection, "--wait-paint", rowsDrawn,
