@@ -26,13 +26,19 @@ tresult ArrangedChannelsComponent::wrap (Vst::IComponent* component, const TUID 
 }
 
 ArrangedChannelsComponent::ArrangedChannelsComponent (Vst::IComponent* componentToUse, Vst::IAudioProcessor* processorToUse)
-    : component (componentToUse), processor (processorToUse)
+    : ForwardedUnitInfo (componentToUse),
+      ForwardedConnectionPoint (componentToUse),
+      component (componentToUse),
+      processor (processorToUse),
+      contextRequirements (componentToUse)
 {
     rememberArrangements();
 }
 
 ArrangedChannelsComponent::~ArrangedChannelsComponent()
 {
+    // JUCE's component lets go of its controller under a MessageManagerLock.
+    takeOverMessageThreadIfUnanswered();
     processor->release();
     component->release();
 }
@@ -45,6 +51,17 @@ tresult PLUGIN_API ArrangedChannelsComponent::queryInterface (const TUID iid, vo
     if (isAnyOf (iid, { Vst::IAudioProcessor::iid }))
         return answerWith (static_cast<Vst::IAudioProcessor*> (this), obj);
 
+    if (units && isAnyOf (iid, { Vst::IUnitInfo::iid }))
+        return answerWith (static_cast<Vst::IUnitInfo*> (this), obj);
+
+    if (connection && isAnyOf (iid, { Vst::IConnectionPoint::iid }))
+        return answerWith (static_cast<Vst::IConnectionPoint*> (this), obj);
+
+    if (contextRequirements && isAnyOf (iid, { Vst::IProcessContextRequirements::iid }))
+        return answerWith (static_cast<Vst::IProcessContextRequirements*> (this), obj);
+
+    // What is left are JUCE's private interfaces, through which its component and controller
+    // find each other when they are connected.
     return component->queryInterface (iid, obj);
 }
 
@@ -57,6 +74,7 @@ tresult PLUGIN_API ArrangedChannelsComponent::initialize (FUnknown* context)
 
 tresult PLUGIN_API ArrangedChannelsComponent::terminate()
 {
+    takeOverMessageThreadIfUnanswered();
     return component->terminate();
 }
 
@@ -97,6 +115,12 @@ tresult PLUGIN_API ArrangedChannelsComponent::setActive (TBool state)
 {
     const ProcessGate::Closed closed (gate);
     const auto result = component->setActive (state);
+
+    if (! state)
+        preparedBlockSize.store (0);
+    else if (result == kResultOk)
+        preparedBlockSize.store (setupBlockSize);
+
     rememberArrangements();
     return result;
 }
@@ -139,20 +163,47 @@ tresult PLUGIN_API ArrangedChannelsComponent::setupProcessing (Vst::ProcessSetup
 {
     const ProcessGate::Closed closed (gate);
     const auto result = processor->setupProcessing (setup);
+
+    // JUCE's client sizes its buffers here; the processor was prepared at activation. A host
+    // that sets up again while active gets the smaller of the two.
+    if (result == kResultOk)
+    {
+        setupBlockSize = std::max<int32> (0, setup.maxSamplesPerBlock);
+        const auto prepared = preparedBlockSize.load();
+
+        if (prepared > setupBlockSize)
+            preparedBlockSize.store (setupBlockSize);
+    }
+
     rememberArrangements();
     return result;
 }
 
 tresult PLUGIN_API ArrangedChannelsComponent::setProcessing (TBool state)
 {
+    // The SDK lets the audio thread switch processing, and that thread must never wait for a
+    // control call. JUCE only resets the processor when processing stops, which is the same
+    // before the next block as now.
+    if (gate.isProcessThread())
+    {
+        requestedProcessing.store (state ? startProcessing : stopProcessing);
+        return kResultOk;
+    }
+
     // JUCE resets the whole processor when processing stops.
     const ProcessGate::Closed closed (gate);
+    requestedProcessing.store (noRequest);
     return processor->setProcessing (state);
 }
 
 uint32 PLUGIN_API ArrangedChannelsComponent::getTailSamples()
 {
     return processor->getTailSamples();
+}
+
+uint32 PLUGIN_API ArrangedChannelsComponent::getProcessContextRequirements()
+{
+    return contextRequirements->getProcessContextRequirements();
 }
 
 void ArrangedChannelsComponent::rememberArrangements()
@@ -230,16 +281,58 @@ void ArrangedChannelsComponent::silenceOutputs (Vst::ProcessData& data) noexcept
     }
 }
 
+void ArrangedChannelsComponent::turnAway (Vst::ProcessData& data) noexcept
+{
+    silenceOutputs (data);
+    carriedChanges.keep (data.inputParameterChanges);
+}
+
+void ArrangedChannelsComponent::applyRequestedProcessing() noexcept
+{
+    if (requestedProcessing.load (std::memory_order_relaxed) == noRequest)
+        return;
+
+    if (const auto request = requestedProcessing.exchange (noRequest); request != noRequest)
+        processor->setProcessing (request == startProcessing);
+}
+
+bool ArrangedChannelsComponent::fitsPreparedBlock (const Vst::ProcessData& data) const noexcept
+{
+    // A host that only hands over parameter changes sends no samples, and may do so at any time.
+    if (data.numSamples == 0 && data.numInputs == 0 && data.numOutputs == 0)
+        return true;
+
+    return data.numSamples >= 0 && data.numSamples <= preparedBlockSize.load (std::memory_order_relaxed);
+}
+
 tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data)
 {
     // A block that meets a re-activation under way comes out silent rather than waiting.
     if (! gate.tryEnter())
     {
-        silenceOutputs (data);
+        turnAway (data);
         return kResultOk;
     }
 
-    const auto result = processArranged (data);
+    applyRequestedProcessing();
+    tresult result = kResultOk;
+
+    if (! fitsPreparedBlock (data))
+    {
+        turnAway (data);
+    }
+    else if (carriedChanges.isEmpty())
+    {
+        result = processArranged (data);
+    }
+    else
+    {
+        auto withCarried = data;
+        withCarried.inputParameterChanges = carriedChanges.with (data.inputParameterChanges);
+        result = processArranged (withCarried);
+        carriedChanges.finish();
+    }
+
     gate.leave();
     return result;
 }

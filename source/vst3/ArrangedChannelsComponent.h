@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CarriedParameterChanges.h"
+#include "ForwardedInterfaces.h"
 #include "ProcessGate.h"
 #include "Vst3Sdk.h"
 #include "WrapperRefCount.h"
@@ -15,12 +17,22 @@ namespace solvane::vst3
 //   such a block by silence; Ardour 7.3 sends one on every mono track, where it asks for a
 //   mono input and then still passes the bus's two channels, the second one unconnected.
 // - activation, processing set-up and arrangement changes never run while a block does
-//   (see ProcessGate); JUCE's client rebuilds its buffers there with no lock of its own.
+//   (see ProcessGate); JUCE's client rebuilds its buffers there with no lock of its own. A
+//   block turned away for that, or one longer than JUCE's client was prepared for (it would
+//   write past its buffers), comes out silent and its parameter changes go on with the next
+//   block that runs;
+// - setProcessing on the audio thread never waits: it is applied before the next block;
+// - disconnecting, terminating and the last release first make sure JUCE's message thread
+//   can answer (see MessageThreadHandover).
+// It answers every interface JUCE's component offers itself (see ForwardedInterfaces.h).
 // The SDK's interfaces have no virtual destructors: the object deletes itself on its last release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class ArrangedChannelsComponent final : public Steinberg::Vst::IComponent,
                                         public Steinberg::Vst::IAudioProcessor,
+                                        public Steinberg::Vst::IProcessContextRequirements,
+                                        public ForwardedUnitInfo,
+                                        public ForwardedConnectionPoint,
                                         private WrapperRefCount<ArrangedChannelsComponent>
 {
 public:
@@ -57,6 +69,8 @@ public:
     Steinberg::tresult PLUGIN_API process (Steinberg::Vst::ProcessData& data) override;
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
+    Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
+
     // Buses per direction whose arrangement is kept; a block with more passes unchanged.
     static constexpr int maxBuses = 8;
 
@@ -70,6 +84,9 @@ private:
     using BusBuffers = std::array<Steinberg::Vst::AudioBusBuffers, maxBuses>;
 
     Steinberg::tresult processArranged (Steinberg::Vst::ProcessData& data) noexcept;
+    void turnAway (Steinberg::Vst::ProcessData& data) noexcept;
+    void applyRequestedProcessing() noexcept;
+    bool fitsPreparedBlock (const Steinberg::Vst::ProcessData& data) const noexcept;
     static void silenceOutputs (Steinberg::Vst::ProcessData& data) noexcept;
 
     // Reads the arrangements back after the host changed them; never on the audio thread.
@@ -81,12 +98,25 @@ private:
 
     Steinberg::Vst::IComponent* component;
     Steinberg::Vst::IAudioProcessor* processor;
+    JuceInterface<Steinberg::Vst::IProcessContextRequirements> contextRequirements;
 
     // Channels of each bus's arrangement; -1 where none is known.
     ChannelCounts inputChannels, outputChannels;
 
     // Keeps activation, set-up and arrangement changes apart from process().
     ProcessGate gate;
+
+    // A setProcessing the audio thread asked for, applied before its next block.
+    enum ProcessingRequest { noRequest, stopProcessing, startProcessing };
+    std::atomic<int> requestedProcessing { noRequest };
+
+    // The longest block JUCE's client and the processor are prepared for; none while inactive.
+    // JUCE's client starts with a set-up of 1024 samples.
+    Steinberg::int32 setupBlockSize = 1024;
+    std::atomic<Steinberg::int32> preparedBlockSize { 0 };
+
+    // Changes of blocks that did not run, for the next one that does. Audio thread only.
+    CarriedParameterChanges carriedChanges;
 
     // The audio thread's copies of the host's buses, cut to their arrangements.
     BusBuffers cutInputs {}, cutOutputs {};

@@ -15,12 +15,20 @@ tresult EditControllerWrapper::wrap (Vst::IEditController* controller, const TUI
 }
 
 EditControllerWrapper::EditControllerWrapper (Vst::IEditController* controllerToUse)
-    : controller (controllerToUse)
+    : ForwardedUnitInfo (controllerToUse),
+      ForwardedConnectionPoint (controllerToUse),
+      ForwardedDependent (controllerToUse),
+      controller (controllerToUse),
+      controller2 (controllerToUse),
+      midiMapping (controllerToUse),
+      infoListener (controllerToUse),
+      views (std::make_shared<ViewList>())
 {
 }
 
 EditControllerWrapper::~EditControllerWrapper()
 {
+    takeOverMessageThreadIfUnanswered();
     controller->release();
 }
 
@@ -29,6 +37,26 @@ tresult PLUGIN_API EditControllerWrapper::queryInterface (const TUID iid, void**
     if (isAnyOf (iid, { FUnknown::iid, IPluginBase::iid, Vst::IEditController::iid }))
         return answerWith (static_cast<Vst::IEditController*> (this), obj);
 
+    if (controller2 && isAnyOf (iid, { Vst::IEditController2::iid }))
+        return answerWith (static_cast<Vst::IEditController2*> (this), obj);
+
+    if (midiMapping && isAnyOf (iid, { Vst::IMidiMapping::iid }))
+        return answerWith (static_cast<Vst::IMidiMapping*> (this), obj);
+
+    if (infoListener && isAnyOf (iid, { Vst::ChannelContext::IInfoListener::iid }))
+        return answerWith (static_cast<Vst::ChannelContext::IInfoListener*> (this), obj);
+
+    if (units && isAnyOf (iid, { Vst::IUnitInfo::iid }))
+        return answerWith (static_cast<Vst::IUnitInfo*> (this), obj);
+
+    if (connection && isAnyOf (iid, { Vst::IConnectionPoint::iid }))
+        return answerWith (static_cast<Vst::IConnectionPoint*> (this), obj);
+
+    if (dependent && isAnyOf (iid, { IDependent::iid }))
+        return answerWith (static_cast<IDependent*> (this), obj);
+
+    // What is left are JUCE's private interfaces, through which its component and controller
+    // find each other when they are connected.
     return controller->queryInterface (iid, obj);
 }
 
@@ -39,6 +67,8 @@ tresult PLUGIN_API EditControllerWrapper::initialize (FUnknown* context)
 
 tresult PLUGIN_API EditControllerWrapper::terminate()
 {
+    takeOverMessageThreadIfUnanswered();
+    views->closeAll();
     return controller->terminate();
 }
 
@@ -105,6 +135,32 @@ tresult PLUGIN_API EditControllerWrapper::setComponentHandler (Vst::IComponentHa
 IPlugView* PLUGIN_API EditControllerWrapper::createView (FIDString name)
 {
     auto* view = controller->createView (name);
-    return view != nullptr ? new PlugViewWrapper (view) : nullptr;
+    return view != nullptr ? new PlugViewWrapper (view, views) : nullptr;
+}
+
+tresult PLUGIN_API EditControllerWrapper::setKnobMode (Vst::KnobMode mode)
+{
+    return controller2->setKnobMode (mode);
+}
+
+tresult PLUGIN_API EditControllerWrapper::openHelp (TBool onlyCheck)
+{
+    return controller2->openHelp (onlyCheck);
+}
+
+tresult PLUGIN_API EditControllerWrapper::openAboutBox (TBool onlyCheck)
+{
+    return controller2->openAboutBox (onlyCheck);
+}
+
+tresult PLUGIN_API EditControllerWrapper::getMidiControllerAssignment (int32 busIndex, int16 channel,
+                                                                       Vst::CtrlNumber midiControllerNumber, Vst::ParamID& id)
+{
+    return midiMapping->getMidiControllerAssignment (busIndex, channel, midiControllerNumber, id);
+}
+
+tresult PLUGIN_API EditControllerWrapper::setChannelContextInfos (Vst::IAttributeList* list)
+{
+    return infoListener->setChannelContextInfos (list);
 }
 } // namespace solvane::vst3

@@ -1,16 +1,30 @@
 #pragma once
 
+#include "ForwardedInterfaces.h"
 #include "Vst3Sdk.h"
 #include "WrapperRefCount.h"
 
+#include <memory>
+
 namespace solvane::vst3
 {
+class ViewList;
+
 // JUCE's edit controller as the host sees it: every call goes straight through, and the
-// views it makes reach the host inside a PlugViewWrapper. Interfaces other than the edit
-// controller's own are answered by JUCE's object itself.
+// views it makes reach the host inside a PlugViewWrapper. It answers every interface JUCE's
+// controller offers itself (see ForwardedInterfaces.h). Disconnecting, terminating and the
+// last release first make sure JUCE's message thread can answer (see MessageThreadHandover),
+// and terminating closes a view the host left open, whose editor would go on reading the
+// processor the host is about to free.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class EditControllerWrapper final : public Steinberg::Vst::IEditController,
+                                    public Steinberg::Vst::IEditController2,
+                                    public Steinberg::Vst::IMidiMapping,
+                                    public Steinberg::Vst::ChannelContext::IInfoListener,
+                                    public ForwardedUnitInfo,
+                                    public ForwardedConnectionPoint,
+                                    public ForwardedDependent,
                                     private WrapperRefCount<EditControllerWrapper>
 {
 public:
@@ -40,6 +54,16 @@ public:
     Steinberg::tresult PLUGIN_API setComponentHandler (Steinberg::Vst::IComponentHandler* handler) override;
     Steinberg::IPlugView* PLUGIN_API createView (Steinberg::FIDString name) override;
 
+    Steinberg::tresult PLUGIN_API setKnobMode (Steinberg::Vst::KnobMode mode) override;
+    Steinberg::tresult PLUGIN_API openHelp (Steinberg::TBool onlyCheck) override;
+    Steinberg::tresult PLUGIN_API openAboutBox (Steinberg::TBool onlyCheck) override;
+
+    Steinberg::tresult PLUGIN_API getMidiControllerAssignment (Steinberg::int32 busIndex, Steinberg::int16 channel,
+                                                               Steinberg::Vst::CtrlNumber midiControllerNumber,
+                                                               Steinberg::Vst::ParamID& id) override;
+
+    Steinberg::tresult PLUGIN_API setChannelContextInfos (Steinberg::Vst::IAttributeList* list) override;
+
 private:
     friend class WrapperRefCount<EditControllerWrapper>;
 
@@ -47,6 +71,11 @@ private:
     ~EditControllerWrapper();
 
     Steinberg::Vst::IEditController* controller;
+    JuceInterface<Steinberg::Vst::IEditController2> controller2;
+    JuceInterface<Steinberg::Vst::IMidiMapping> midiMapping;
+    JuceInterface<Steinberg::Vst::ChannelContext::IInfoListener> infoListener;
+
+    std::shared_ptr<ViewList> views;
 };
 #pragma GCC diagnostic pop
 } // namespace solvane::vst3

@@ -3,46 +3,40 @@
 #include <juce_core/system/juce_TargetPlatform.h>
 
 #if JUCE_LINUX || JUCE_BSD
-// JUCE's plug-in message thread is declared in a header of its plug-in client that needs the
-// window system's declarations.
- #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
- #include <juce_gui_basics/juce_gui_basics.h>
- #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+ #include <juce_events/juce_events.h>
+
+ #include <memory>
 #endif
 
 namespace solvane::vst3
 {
 #if JUCE_LINUX || JUCE_BSD
-struct MessageThreadHandover::Shared
+namespace
 {
-    juce::SharedResourcePointer<juce::MessageThread> messageThread;
-};
+// How long a live message thread may take to answer: a host's run loop is serviced many times
+// a second, and only a thread that has ended (or waits for the caller) stays silent this long.
+constexpr int answerTimeoutMs = 1000;
+} // namespace
 
-MessageThreadHandover::MessageThreadHandover()
-    : shared (std::make_unique<Shared>())
-{
-}
-
-MessageThreadHandover::~MessageThreadHandover() = default;
-
-void MessageThreadHandover::takeOverIfHostDriven()
+void takeOverMessageThreadIfUnanswered()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager == nullptr || messageManager->isThisTheMessageThread() || shared->messageThread->isRunning())
+    if (messageManager == nullptr || messageManager->isThisTheMessageThread()
+        || messageManager->currentThreadHasLockedMessageManager())
+        return;
+
+    // The event is shared with the message, which may be delivered (or dropped with JUCE's
+    // queue) after this call has given up on it.
+    auto answered = std::make_shared<juce::WaitableEvent> (true);
+
+    if (juce::MessageManager::callAsync ([answered] { answered->signal(); }) && answered->wait (answerTimeoutMs))
         return;
 
     messageManager->setCurrentThreadAsMessageThread();
 }
 #else
-struct MessageThreadHandover::Shared
-{
-};
-
-MessageThreadHandover::MessageThreadHandover() = default;
-MessageThreadHandover::~MessageThreadHandover() = default;
-
-void MessageThreadHandover::takeOverIfHostDriven()
+void takeOverMessageThreadIfUnanswered()
 {
 }
 #endif

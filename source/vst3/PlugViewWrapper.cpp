@@ -1,17 +1,52 @@
 #include "PlugViewWrapper.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace solvane::vst3
 {
 using namespace Steinberg;
 
-PlugViewWrapper::PlugViewWrapper (IPlugView* viewToUse)
-    : view (viewToUse)
+void ViewList::add (PlugViewWrapper& view)
 {
+    const std::lock_guard<std::mutex> lock (mutex);
+    views.push_back (&view);
+}
+
+void ViewList::remove (PlugViewWrapper& view)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    views.erase (std::remove (views.begin(), views.end(), &view), views.end());
+}
+
+void ViewList::closeAll()
+{
+    // Not under the lock: removing a view waits for the message thread, which may be releasing
+    // another view of this list.
+    std::vector<PlugViewWrapper*> open;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        open = views;
+    }
+
+    for (auto* view : open)
+        view->closeForTerminate();
+}
+
+PlugViewWrapper::PlugViewWrapper (IPlugView* viewToUse, std::shared_ptr<ViewList> controllerViews)
+    : ForwardedDependent (viewToUse),
+      view (viewToUse),
+      contentScale (viewToUse),
+      list (std::move (controllerViews))
+{
+    list->add (*this);
 }
 
 PlugViewWrapper::~PlugViewWrapper()
 {
-    messageThread.takeOverIfHostDriven();
+    list->remove (*this);
+    takeOverMessageThreadIfUnanswered();
 
     if (isAttached)
         view->removed();
@@ -27,6 +62,12 @@ tresult PLUGIN_API PlugViewWrapper::queryInterface (const TUID iid, void** obj)
     if (isAnyOf (iid, { FUnknown::iid, IPlugView::iid }))
         return answerWith (static_cast<IPlugView*> (this), obj);
 
+    if (contentScale && isAnyOf (iid, { IPlugViewContentScaleSupport::iid }))
+        return answerWith (static_cast<IPlugViewContentScaleSupport*> (this), obj);
+
+    if (dependent && isAnyOf (iid, { IDependent::iid }))
+        return answerWith (static_cast<IDependent*> (this), obj);
+
     return view->queryInterface (iid, obj);
 }
 
@@ -37,16 +78,40 @@ tresult PLUGIN_API PlugViewWrapper::isPlatformTypeSupported (FIDString type)
 
 tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
 {
+    if (controllerTerminated)
+        return kResultFalse;
+
     const auto result = view->attached (parent, type);
     isAttached = isAttached || result == kResultOk;
+    removedForHost = removedForHost && ! isAttached;
     return result;
 }
 
 tresult PLUGIN_API PlugViewWrapper::removed()
 {
-    messageThread.takeOverIfHostDriven();
+    if (std::exchange (removedForHost, false))
+        return kResultOk;
+
+    takeOverMessageThreadIfUnanswered();
     isAttached = false;
     return view->removed();
+}
+
+void PlugViewWrapper::removeForHost()
+{
+    if (! isAttached)
+        return;
+
+    takeOverMessageThreadIfUnanswered();
+    isAttached = false;
+    removedForHost = true;
+    view->removed();
+}
+
+void PlugViewWrapper::closeForTerminate()
+{
+    controllerTerminated = true;
+    removeForHost();
 }
 
 tresult PLUGIN_API PlugViewWrapper::onWheel (float distance)
@@ -81,6 +146,10 @@ tresult PLUGIN_API PlugViewWrapper::onFocus (TBool state)
 
 tresult PLUGIN_API PlugViewWrapper::setFrame (IPlugFrame* hostFrame)
 {
+    // JUCE leaves the host's run loop, found through the frame, when the view is removed.
+    if (hostFrame == nullptr)
+        removeForHost();
+
     frame.host = hostFrame;
     return view->setFrame (hostFrame != nullptr ? &frame : nullptr);
 }
@@ -93,6 +162,11 @@ tresult PLUGIN_API PlugViewWrapper::canResize()
 tresult PLUGIN_API PlugViewWrapper::checkSizeConstraint (ViewRect* rect)
 {
     return view->checkSizeConstraint (rect);
+}
+
+tresult PLUGIN_API PlugViewWrapper::setContentScaleFactor (ScaleFactor factor)
+{
+    return contentScale->setContentScaleFactor (factor);
 }
 
 tresult PLUGIN_API PlugViewWrapper::Frame::queryInterface (const TUID iid, void** obj)

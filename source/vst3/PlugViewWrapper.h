@@ -1,28 +1,56 @@
 #pragma once
 
-#include "MessageThreadHandover.h"
+#include "ForwardedInterfaces.h"
 #include "Vst3Sdk.h"
 #include "WrapperRefCount.h"
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 namespace solvane::vst3
 {
+class PlugViewWrapper;
+
+// The views one edit controller has made, shared by the controller and its views since either
+// may be released first.
+class ViewList
+{
+public:
+    void add (PlugViewWrapper& view);
+    void remove (PlugViewWrapper& view);
+
+    // Closes the view of each window the host left open (message thread).
+    void closeAll();
+
+private:
+    std::mutex mutex;
+    std::vector<PlugViewWrapper*> views;
+};
+
 // JUCE's editor view as the host sees it. Every call goes straight through, except that:
-// - a view the host attached and releases for the last time without removing it is removed
-//   first, while the host's frame and run loop still exist. JUCE's client otherwise keeps the
-//   host's run loop in its list after the host freed it, and the next window opened in the
-//   process calls into it (Carla never removes a floating window's view);
-// - before the view is removed or released, a calling thread that is not JUCE's message
-//   thread takes over from a host thread that may have ended (see MessageThreadHandover);
+// - a view the host attached and releases for the last time without removing it, or whose
+//   frame the host clears while it is attached, is removed first, while the host's frame and
+//   run loop are still known. JUCE's client finds the run loop to leave through the frame,
+//   and otherwise keeps the host's run loop in its list after the host freed it: the next
+//   window opened in the process calls into it (Carla never removes a floating window's view);
+// - a view still attached when its controller is terminated is removed then: its editor
+//   would otherwise go on reading the processor the host is about to free;
+// - before the view is removed or released, the calling thread makes sure JUCE's message
+//   thread can answer (see MessageThreadHandover);
 // - JUCE's view reaches the host's frame through a frame of ours that names this view, so
 //   the host sees one view whichever of the two asks for a new size.
+// It answers every interface JUCE's view offers itself (see ForwardedInterfaces.h).
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class PlugViewWrapper final : public Steinberg::IPlugView,
+                              public Steinberg::IPlugViewContentScaleSupport,
+                              public ForwardedDependent,
                               private WrapperRefCount<PlugViewWrapper>
 {
 public:
     // Takes over the caller's reference to `view`; the new wrapper starts with one reference.
-    explicit PlugViewWrapper (Steinberg::IPlugView* view);
+    PlugViewWrapper (Steinberg::IPlugView* view, std::shared_ptr<ViewList> controllerViews);
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return retain(); }
@@ -41,10 +69,18 @@ public:
     Steinberg::tresult PLUGIN_API canResize() override;
     Steinberg::tresult PLUGIN_API checkSizeConstraint (Steinberg::ViewRect* rect) override;
 
+    Steinberg::tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override;
+
+    // The controller is being terminated: an attached view is removed and none is attached again.
+    void closeForTerminate();
+
 private:
     friend class WrapperRefCount<PlugViewWrapper>;
 
     ~PlugViewWrapper();
+
+    // Removes JUCE's view on the host's behalf; the host's own removed() then finds it done.
+    void removeForHost();
 
     // The frame JUCE's view is given: the host's frame, with this wrapper as the view that
     // asks to be resized. It lives inside the wrapper, which outlives JUCE's use of it.
@@ -65,9 +101,10 @@ private:
     };
 
     Steinberg::IPlugView* view;
+    JuceInterface<Steinberg::IPlugViewContentScaleSupport> contentScale;
+    std::shared_ptr<ViewList> list;
     Frame frame { *this };
-    MessageThreadHandover messageThread;
-    bool isAttached = false;
+    bool isAttached = false, removedForHost = false, controllerTerminated = false;
 };
 #pragma GCC diagnostic pop
 } // namespace solvane::vst3

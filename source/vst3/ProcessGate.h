@@ -22,7 +22,9 @@ public:
         // Both sides announce themselves before they look at the other (sequentially
         // consistent), so at least one of them sees the other and steps back.
         running.fetch_add (1, std::memory_order_seq_cst);
-        processThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+        const auto self = std::this_thread::get_id();
+        insideThread.store (self, std::memory_order_relaxed);
+        processThread.store (self, std::memory_order_relaxed);
 
         if (closed.load (std::memory_order_seq_cst) == 0)
             return true;
@@ -33,8 +35,15 @@ public:
 
     void leave() noexcept
     {
-        processThread.store ({}, std::memory_order_relaxed);
+        insideThread.store ({}, std::memory_order_relaxed);
         running.fetch_sub (1, std::memory_order_seq_cst);
+    }
+
+    // Whether the calling thread is the one the host processes on: inside process() now, or
+    // the thread that ran the last block.
+    bool isProcessThread() const noexcept
+    {
+        return std::this_thread::get_id() == processThread.load (std::memory_order_relaxed);
     }
 
     // Holds the gate closed for its lifetime. Control threads are serialised among
@@ -44,14 +53,18 @@ public:
     {
     public:
         explicit Closed (ProcessGate& gateToClose)
-            : gate (gateToClose), lock (gate.controlMutex)
+            : gate (gateToClose), lock (gate.controlMutex, std::defer_lock)
         {
-            gate.closed.fetch_add (1, std::memory_order_seq_cst);
-
-            // A host that calls back from inside process() on the audio thread must not
-            // wait for itself.
-            if (std::this_thread::get_id() == gate.processThread.load (std::memory_order_relaxed))
+            // A host that calls back from inside process() on the audio thread (JUCE calls the
+            // host's parameter and event lists there) is inside the only block that runs: it
+            // must neither wait for that block nor queue behind a control thread, which is
+            // itself waiting for the block to return.
+            if (std::this_thread::get_id() == gate.insideThread.load (std::memory_order_relaxed))
                 return;
+
+            lock.lock();
+            gate.closed.fetch_add (1, std::memory_order_seq_cst);
+            engaged = true;
 
             while (gate.running.load (std::memory_order_seq_cst) != 0)
                 std::this_thread::yield();
@@ -59,7 +72,8 @@ public:
 
         ~Closed()
         {
-            gate.closed.fetch_sub (1, std::memory_order_seq_cst);
+            if (engaged)
+                gate.closed.fetch_sub (1, std::memory_order_seq_cst);
         }
 
         Closed (const Closed&) = delete;
@@ -67,13 +81,14 @@ public:
 
     private:
         ProcessGate& gate;
-        std::lock_guard<std::recursive_mutex> lock;
+        std::unique_lock<std::recursive_mutex> lock;
+        bool engaged = false;
     };
 
 private:
     std::atomic<int> running { 0 };
     std::atomic<int> closed { 0 };
-    std::atomic<std::thread::id> processThread {};
+    std::atomic<std::thread::id> insideThread {}, processThread {};
     std::recursive_mutex controlMutex;
 };
 } // namespace solvane::vst3
