@@ -8,20 +8,24 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/gui/iplugview.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstparameterchanges.h>
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 #include <pluginterfaces/vst/vstspeaker.h>
 #pragma GCC diagnostic pop
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,6 +113,174 @@ private:
     bool entered = false;
 };
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+// A host's stream for a state: what is written can be read back.
+class MemoryStream final : public IBStream
+{
+public:
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid) || FUnknownPrivate::iidEqual (iid, IBStream::iid))
+        {
+            *obj = static_cast<IBStream*> (this);
+            return kResultOk;
+        }
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    tresult PLUGIN_API read (void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+        const auto count = (int32) std::min<size_t> ((size_t) std::max (0, numBytes), bytes.size() - position);
+        std::memcpy (buffer, bytes.data() + position, (size_t) count);
+        position += (size_t) count;
+
+        if (numBytesRead != nullptr)
+            *numBytesRead = count;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API write (void* buffer, int32 numBytes, int32* numBytesWritten) override
+    {
+        const auto* data = static_cast<const char*> (buffer);
+        bytes.resize (std::max (bytes.size(), position + (size_t) numBytes));
+        std::copy (data, data + numBytes, bytes.begin() + (std::ptrdiff_t) position);
+        position += (size_t) numBytes;
+
+        if (numBytesWritten != nullptr)
+            *numBytesWritten = numBytes;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API seek (int64 pos, int32 mode, int64* result) override
+    {
+        const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? (int64) position : (int64) bytes.size();
+        position = (size_t) std::clamp<int64> (base + pos, 0, (int64) bytes.size());
+
+        if (result != nullptr)
+            *result = (int64) position;
+
+        return kResultOk;
+    }
+
+    tresult PLUGIN_API tell (int64* pos) override
+    {
+        *pos = (int64) position;
+        return kResultOk;
+    }
+
+private:
+    std::vector<char> bytes;
+    size_t position = 0;
+};
+
+// The parameter changes a host hands over with one block: one point for each parameter, at
+// the block's start. `onRead` runs on the audio thread when the plug-in reads them.
+class HostParameterChanges final : public Vst::IParameterChanges
+{
+public:
+    void set (std::vector<std::pair<Vst::ParamID, Vst::ParamValue>> changesToSend)
+    {
+        queues.clear();
+
+        for (const auto& [id, value] : changesToSend)
+            queues.push_back ({ id, value });
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    {
+        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid) || FUnknownPrivate::iidEqual (iid, Vst::IParameterChanges::iid))
+        {
+            *obj = static_cast<Vst::IParameterChanges*> (this);
+            return kResultOk;
+        }
+
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return 1; }
+    uint32 PLUGIN_API release() override { return 1; }
+
+    int32 PLUGIN_API getParameterCount() override
+    {
+        if (onRead)
+            onRead();
+
+        return (int32) queues.size();
+    }
+
+    Vst::IParamValueQueue* PLUGIN_API getParameterData (int32 index) override
+    {
+        return index >= 0 && index < (int32) queues.size() ? &queues[(size_t) index] : nullptr;
+    }
+
+    Vst::IParamValueQueue* PLUGIN_API addParameterData (const Vst::ParamID&, int32& index) override
+    {
+        index = -1;
+        return nullptr;
+    }
+
+    std::function<void()> onRead;
+
+private:
+    struct Queue final : public Vst::IParamValueQueue
+    {
+        Queue (Vst::ParamID idToUse, Vst::ParamValue valueToUse) : id (idToUse), value (valueToUse) {}
+
+        tresult PLUGIN_API queryInterface (const TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+        Vst::ParamID PLUGIN_API getParameterId() override { return id; }
+        int32 PLUGIN_API getPointCount() override { return 1; }
+
+        tresult PLUGIN_API getPoint (int32 index, int32& sampleOffset, Vst::ParamValue& valueOut) override
+        {
+            if (index != 0)
+                return kResultFalse;
+
+            sampleOffset = 0;
+            valueOut = value;
+            return kResultTrue;
+        }
+
+        tresult PLUGIN_API addPoint (int32, Vst::ParamValue, int32&) override { return kResultFalse; }
+
+        Vst::ParamID id;
+        Vst::ParamValue value;
+    };
+
+    std::vector<Queue> queues;
+};
+#pragma GCC diagnostic pop
+
+inline Vst::ParamID parameterTitled (Vst::IEditController& controller, const juce::String& title)
+{
+    for (int32 index = 0; index < controller.getParameterCount(); ++index)
+    {
+        Vst::ParameterInfo info {};
+
+        if (controller.getParameterInfo (index, info) == kResultOk
+            && juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))) == title)
+            return info.id;
+    }
+
+    ADD_FAILURE() << "no parameter " << title;
+    return 0;
+}
+
 // One instance, made, connected, set up and arranged as Ardour does it.
 class TrackInsert
 {
@@ -188,8 +360,10 @@ public:
     }
 
     // One block, in place on the first channels as Ardour runs it; `inputChannels` and
-    // `outputChannels` are what the host says each bus carries.
-    void process (std::vector<float*>& inputs, int inputChannels, std::vector<float*>& outputs, int outputChannels)
+    // `outputChannels` are what the host says each bus carries. Gives the silence flags the
+    // plug-in set on the output bus.
+    uint64 process (std::vector<float*>& inputs, int inputChannels, std::vector<float*>& outputs, int outputChannels,
+                    Vst::IParameterChanges* changes = nullptr, int32 samples = blockSize)
     {
         Vst::AudioBusBuffers in, out;
         in.numChannels = inputChannels;
@@ -203,12 +377,25 @@ public:
         Vst::ProcessData data;
         data.processMode = Vst::kRealtime;
         data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = blockSize;
+        data.numSamples = samples;
         data.numInputs = data.numOutputs = 1;
         data.inputs = &in;
         data.outputs = &out;
         data.processContext = &context;
+        data.inputParameterChanges = changes;
         processor->process (data);
+        return out.silenceFlags;
+    }
+
+    // The processor's own value of a parameter: its state read with IComponent::getState,
+    // handed to the controller as a host does after loading a state. Not while audio runs.
+    Vst::ParamValue processorValue (Vst::ParamID id)
+    {
+        MemoryStream state;
+        component->getState (&state);
+        state.seek (0, IBStream::kIBSeekSet, nullptr);
+        controller->setComponentState (&state);
+        return controller->getParamNormalized (id);
     }
 
     // Ardour's answer to a latency change, made on the thread that hears of it while the
@@ -223,6 +410,8 @@ public:
     }
 
     Vst::IEditController& getController() const { return *controller; }
+    Vst::IComponent& getComponent() const { return *component; }
+    Vst::IAudioProcessor& getProcessor() const { return *processor; }
     uint32 latency() const { return processor->getLatencySamples(); }
 
     bool ready = false;

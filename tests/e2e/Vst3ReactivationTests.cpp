@@ -6,6 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace
@@ -58,28 +62,64 @@ private:
 };
 #pragma GCC diagnostic pop
 
-Vst::ParamID parameterTitled (Vst::IEditController& controller, const juce::String& title)
+// Blocks of a -18 dBFS sine through the insert, in place as Ardour runs them.
+class SineBlocks
 {
-    for (int32 index = 0; index < controller.getParameterCount(); ++index)
+public:
+    SineBlocks (TrackInsert& insertToRun, int inputChannels)
+        : insert (insertToRun), channels (inputChannels)
     {
-        Vst::ParameterInfo info {};
-
-        if (controller.getParameterInfo (index, info) == kResultOk
-            && juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (info.title))) == title)
-            return info.id;
     }
 
-    ADD_FAILURE() << "no parameter " << title;
-    return 0;
-}
+    // One block; gives the silence flags the plug-in set on its output.
+    uint64 run (Vst::IParameterChanges* changes = nullptr, int32 samples = blockSize)
+    {
+        length = (size_t) samples;
 
-// The host's process thread: blocks of a -18 dBFS sine, one after another, for as long as
-// it runs. Counts the blocks and any output that is not a sane signal.
+        for (size_t i = 0; i < length; ++i, phase += juce::MathConstants<double>::twoPi * 1000.0 / sampleRate)
+            left[i] = right[i] = minus18dB * (float) std::sin (phase);
+
+        std::vector<float*> buses { left.data(), right.data() };
+        return insert.process (buses, channels, buses, 2, changes, samples);
+    }
+
+    // Whether the last block's output is finite and within +-2.
+    bool isSane() const
+    {
+        for (size_t i = 0; i < length; ++i)
+            if (! std::isfinite (left[i]) || ! std::isfinite (right[i]) || std::abs (left[i]) > 2.0f || std::abs (right[i]) > 2.0f)
+                return false;
+
+        return true;
+    }
+
+    float peak() const
+    {
+        float found = 0.0f;
+
+        for (size_t i = 0; i < length; ++i)
+            found = std::max ({ found, std::abs (left[i]), std::abs (right[i]) });
+
+        return found;
+    }
+
+    static constexpr int32 longestBlock = 4096;
+
+private:
+    TrackInsert& insert;
+    const int channels;
+    std::vector<float> left = std::vector<float> (longestBlock), right = std::vector<float> (longestBlock);
+    size_t length = 0;
+    double phase = 0.0;
+};
+
+// The host's process thread: blocks one after another, for as long as it runs. Counts the
+// blocks, those with the signal in them and any output that is not a sane signal.
 class ProcessThread
 {
 public:
     ProcessThread (TrackInsert& insertToRun, int inputChannels, bool paced)
-        : insert (insertToRun), channels (inputChannels), thread ([this, paced] { run (paced); })
+        : blocksToRun (insertToRun, inputChannels), thread ([this, paced] { run (paced); })
     {
     }
 
@@ -96,29 +136,19 @@ public:
             thread.join();
     }
 
-    std::atomic<int> blocks { 0 }, insaneBlocks { 0 };
+    std::atomic<int> blocks { 0 }, audibleBlocks { 0 }, insaneBlocks { 0 };
 
 private:
     void run (bool paced)
     {
-        std::vector<float> left (blockSize), right (blockSize);
-        double phase = 0.0;
-
         while (running)
         {
-            for (int i = 0; i < blockSize; ++i, phase += juce::MathConstants<double>::twoPi * 1000.0 / sampleRate)
-                left[(size_t) i] = right[(size_t) i] = minus18dB * (float) std::sin (phase);
+            blocksToRun.run();
 
-            std::vector<float*> buses { left.data(), right.data() };
-            insert.process (buses, channels, buses, 2);
-
-            for (int i = 0; i < blockSize; ++i)
-                if (! std::isfinite (left[(size_t) i]) || ! std::isfinite (right[(size_t) i])
-                    || std::abs (left[(size_t) i]) > 2.0f || std::abs (right[(size_t) i]) > 2.0f)
-                {
-                    insaneBlocks.fetch_add (1);
-                    break;
-                }
+            if (! blocksToRun.isSane())
+                insaneBlocks.fetch_add (1);
+            else if (blocksToRun.peak() > 0.01f)
+                audibleBlocks.fetch_add (1);
 
             blocks.fetch_add (1);
 
@@ -127,8 +157,7 @@ private:
         }
     }
 
-    TrackInsert& insert;
-    const int channels;
+    SineBlocks blocksToRun;
     std::atomic<bool> running { true };
     std::thread thread;
 };
@@ -177,11 +206,19 @@ TEST_P (Vst3Reactivation, ProcessingGoesOnThroughReactivationsFromAnotherThread)
             insert.getController().setParamNormalized (oversampling, (double) ((round / 50) % 3) / 2.0);
     }
 
+    // Once the re-activations are over, the signal comes back.
+    const auto audibleBefore = audio.audibleBlocks.load();
+    const auto waitEnd = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+    while (audio.audibleBlocks.load() < audibleBefore + 50 && std::chrono::steady_clock::now() < waitEnd)
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
     audio.stop();
     insert.getController().setComponentHandler (nullptr);
 
     EXPECT_GT (audio.blocks.load(), 1000);
     EXPECT_EQ (audio.insaneBlocks.load(), 0);
+    EXPECT_GE (audio.audibleBlocks.load(), audibleBefore + 50) << "the signal came back after the re-activations";
     EXPECT_GT (host.latencyChanges.load(), 0) << "the oversampling switches reached the host";
 }
 
@@ -233,4 +270,215 @@ TEST (Vst3Latency, OneOversamplingSwitchAnnouncesOneLatencyChange)
     insert.getController().setComponentHandler (nullptr);
     EXPECT_EQ (audio.insaneBlocks.load(), 0);
 }
+
+// A host sends each parameter change once, in the block it belongs to. While its transport
+// plays JUCE's controller does not pass changes on to the processor, so a change in a block
+// that a re-activation turns away was lost: the processor kept the old value while host and
+// controller showed the new one. The last change here is sent in a turned-away block; the
+// blocks after it carry no change.
+struct ChangedParameter
+{
+    const char* title;
+    std::vector<Vst::ParamValue> values;
+};
+
+std::ostream& operator<< (std::ostream& os, const ChangedParameter& parameter)
+{
+    return os << parameter.title;
+}
+
+class Vst3TurnedAwayBlocks : public testing::TestWithParam<ChangedParameter>
+{
+};
+
+TEST_P (Vst3TurnedAwayBlocks, AChangeSentInABlockTurnedAwayReachesTheProcessor)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    TrackInsert insert (module);
+    ASSERT_TRUE (insert.ready);
+    ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
+
+    const auto id = parameterTitled (insert.getController(), GetParam().title);
+    const auto& values = GetParam().values;
+
+    std::atomic<bool> reactivating { true };
+    std::thread control ([&] { while (reactivating) insert.reactivate(); });
+
+    SineBlocks blocks (insert, 2);
+    HostParameterChanges changes;
+    std::optional<Vst::ParamValue> sentInTurnedAwayBlock, sentInLastBlockRun;
+    int turnedAway = 0;
+
+    for (size_t block = 0; block < 200000 && ! sentInTurnedAwayBlock.has_value(); ++block)
+    {
+        const auto value = values[block % values.size()];
+        changes.set ({ { id, value } });
+
+        // The block's own silence flags tell that it was turned away: the plug-in leaves them alone.
+        if (blocks.run (&changes) == 0)
+            sentInLastBlockRun = value;
+        else if (++turnedAway > 20 && sentInLastBlockRun.has_value() && *sentInLastBlockRun != value)
+            sentInTurnedAwayBlock = value;
+    }
+
+    reactivating = false;
+    control.join();
+    ASSERT_TRUE (sentInTurnedAwayBlock.has_value()) << "no block was turned away";
+
+    for (int block = 0; block < 4; ++block)
+        blocks.run();
+
+    EXPECT_NEAR (insert.processorValue (id), *sentInTurnedAwayBlock, 1.0e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Parameters, Vst3TurnedAwayBlocks,
+    testing::Values (ChangedParameter { "Output", { 0.5, 0.25, 0.75 } },
+                     ChangedParameter { "Oversampling", { 0.5, 0.0, 1.0 } }),
+    [] (const testing::TestParamInfo<ChangedParameter>& parameter) { return std::string (parameter.param.title); });
+
+// A block longer than the set-up promised, or one before the plug-in was activated, made
+// JUCE's client write past the buffers it had prepared. Such a block comes out silent, its
+// changes go on with the next block, and blocks that fit run as before.
+struct OverlongBlock
+{
+    const char* name;
+    bool activated;
+    int32 samples;
+};
+
+std::ostream& operator<< (std::ostream& os, const OverlongBlock& block)
+{
+    return os << block.name;
+}
+
+class Vst3OverlongBlocks : public testing::TestWithParam<OverlongBlock>
+{
+};
+
+TEST_P (Vst3OverlongBlocks, ComeOutSilentAndTheNextBlockRuns)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    TrackInsert insert (module);
+    ASSERT_TRUE (insert.ready);
+
+    if (GetParam().activated)
+    {
+        ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
+    }
+
+    const auto output = parameterTitled (insert.getController(), "Output");
+    SineBlocks blocks (insert, 2);
+    HostParameterChanges changes;
+    changes.set ({ { output, 0.75 } });
+
+    for (int block = 0; block < 3; ++block)
+    {
+        EXPECT_NE (blocks.run (&changes, GetParam().samples), 0u) << "the block was not turned away";
+        EXPECT_TRUE (blocks.isSane());
+        EXPECT_EQ (blocks.peak(), 0.0f);
+    }
+
+    if (! GetParam().activated)
+    {
+        ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
+    }
+
+    for (int block = 0; block < 8; ++block)
+        EXPECT_EQ (blocks.run(), 0u);
+
+    EXPECT_TRUE (blocks.isSane());
+    EXPECT_GT (blocks.peak(), 0.01f) << "blocks that fit run";
+    EXPECT_NEAR (insert.processorValue (output), 0.75, 1.0e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Hosts, Vst3OverlongBlocks,
+    testing::Values (OverlongBlock { "LongerThanTheSetUp", true, 2 * blockSize },
+                     OverlongBlock { "BeforeActivation", false, SineBlocks::longestBlock }),
+    [] (const testing::TestParamInfo<OverlongBlock>& block) { return std::string (block.param.name); });
+
+// JUCE calls the host's parameter list from inside process(). Host code there that makes a
+// control call on the audio thread, while another thread is closing the gate for a
+// re-activation, waited for that thread, which waited for the block: both hung for ever. The
+// SDK lets the audio thread call setProcessing, and it must never wait.
+struct CallFromInsideProcess
+{
+    const char* name;
+    std::function<tresult (TrackInsert&)> call;
+};
+
+std::ostream& operator<< (std::ostream& os, const CallFromInsideProcess& call)
+{
+    return os << call.name;
+}
+
+class Vst3CallsFromInsideProcess : public testing::TestWithParam<CallFromInsideProcess>
+{
+};
+
+TEST_P (Vst3CallsFromInsideProcess, ReturnWhileAnotherThreadStopsProcessing)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    TrackInsert insert (module);
+    ASSERT_TRUE (insert.ready);
+    ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
+
+    SineBlocks blocks (insert, 2);
+    blocks.run();
+
+    std::atomic<bool> done { false };
+    std::thread watchdog ([&done]
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+        while (! done.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        if (! done.load())
+        {
+            std::fprintf (stderr, "A call from inside process() never returned.\n");
+            std::_Exit (1);
+        }
+    });
+
+    std::thread control;
+    std::atomic<bool> controlReturned { false };
+    tresult answer = kInternalError;
+    HostParameterChanges changes;
+    changes.onRead = [&]
+    {
+        control = std::thread ([&] { insert.getProcessor().setProcessing (false); controlReturned = true; });
+
+        // The other thread now waits for this block to return.
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        answer = GetParam().call (insert);
+    };
+
+    blocks.run (&changes);
+    control.join();
+    done = true;
+    watchdog.join();
+
+    EXPECT_EQ (answer, kResultOk);
+    EXPECT_TRUE (controlReturned.load());
+
+    // Processing goes on once the host starts it again.
+    insert.getProcessor().setProcessing (true);
+
+    for (int block = 0; block < 8; ++block)
+        blocks.run();
+
+    EXPECT_GT (blocks.peak(), 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    GatedCalls, Vst3CallsFromInsideProcess,
+    testing::Values (CallFromInsideProcess { "SetProcessing", [] (TrackInsert& insert) { return insert.getProcessor().setProcessing (true); } },
+                     CallFromInsideProcess { "ActivateBus", [] (TrackInsert& insert)
+                                             { return insert.getComponent().activateBus (Vst::kEvent, Vst::kInput, 0, true); } }),
+    [] (const testing::TestParamInfo<CallFromInsideProcess>& call) { return std::string (call.param.name); });
 } // namespace
