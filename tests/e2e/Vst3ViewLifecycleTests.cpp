@@ -12,10 +12,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -167,6 +171,22 @@ public:
     void* handle() const { return reinterpret_cast<void*> (window); }
     bool exists() const { return display != nullptr; }
 
+    // The windows embedded in this one: the plug-in's, while its editor is there.
+    unsigned int children() const
+    {
+        Window root = 0, parent = 0, *list = nullptr;
+        unsigned int count = 0;
+        XSync (display, False);
+
+        if (XQueryTree (display, window, &root, &parent, &list, &count) == 0)
+            return 0;
+
+        if (list != nullptr)
+            XFree (list);
+
+        return count;
+    }
+
 private:
     Display* display = nullptr;
     Window window = 0;
@@ -175,10 +195,16 @@ private:
 // One plug-in as Carla holds it: the instance, its view made at load, its frame.
 struct CarlaPlugin
 {
-    explicit CarlaPlugin (const Vst3Module& module) : insert (module)
+    explicit CarlaPlugin (const Vst3Module& module) : insert (std::make_unique<TrackInsert> (module))
     {
-        view = insert.getController().createView (Vst::ViewType::kEditor);
+        view = insert->getController().createView (Vst::ViewType::kEditor);
         frame->hostView = view;
+    }
+
+    ~CarlaPlugin()
+    {
+        if (view != nullptr)
+            view->release();
     }
 
     // Opening the floating window: the frame, then the view attached to the host's window.
@@ -188,11 +214,121 @@ struct CarlaPlugin
         return view->attached (window.handle(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
     }
 
-    TrackInsert insert;
+    void releaseView()
+    {
+        std::exchange (view, nullptr)->release();
+    }
+
+    std::unique_ptr<TrackInsert> insert;
     IPlugView* view = nullptr;
 
     // Freed with the plug-in's object in a host; kept by the tests to count late calls.
     std::shared_ptr<HostFrame> frame = std::make_shared<HostFrame>();
+};
+
+// Fails the test program when what it guards has not finished in time: a hang would
+// otherwise stop the test for ever. Started before the threads it watches, so that it cannot
+// take over the identity of one that has ended.
+class Watchdog
+{
+public:
+    explicit Watchdog (const char* whatHung)
+        : thread ([this, whatHung]
+          {
+              const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+              while (! finished.load() && std::chrono::steady_clock::now() < end)
+                  std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+              if (! finished.load())
+              {
+                  std::fprintf (stderr, "%s\n", whatHung);
+                  std::_Exit (1);
+              }
+          })
+    {
+    }
+
+    ~Watchdog()
+    {
+        finished = true;
+        thread.join();
+    }
+
+private:
+    std::atomic<bool> finished { false };
+    std::thread thread;
+};
+
+// A host thread that services the run loops of several plug-in windows until it is stopped,
+// as Carla's engine thread does.
+class RunLoopThread
+{
+public:
+    RunLoopThread() : thread ([this] { run(); }) {}
+
+    ~RunLoopThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    void add (std::shared_ptr<HostFrame> frame)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        frames.push_back (std::move (frame));
+    }
+
+    void remove (const std::shared_ptr<HostFrame>& frame)
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        frames.erase (std::remove (frames.begin(), frames.end(), frame), frames.end());
+    }
+
+    // Runs `task` on this thread between two rounds, and waits for it: a host opens its
+    // windows on the thread that runs their loop, since JUCE draws there.
+    void call (std::function<void()> task)
+    {
+        std::promise<void> done;
+        auto finished = done.get_future();
+
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            tasks.push_back ([&task, &done] { task(); done.set_value(); });
+        }
+
+        finished.wait();
+    }
+
+private:
+    void run()
+    {
+        while (running)
+        {
+            std::vector<std::shared_ptr<HostFrame>> serviced;
+            std::vector<std::function<void()>> due;
+
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                serviced = frames;
+                due.swap (tasks);
+            }
+
+            for (auto& task : due)
+                task();
+
+            for (auto& frame : serviced)
+                frame->service (std::chrono::milliseconds (2));
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    }
+
+    std::atomic<bool> running { true };
+    std::mutex mutex;
+    std::vector<std::shared_ptr<HostFrame>> frames;
+    std::vector<std::function<void()>> tasks;
+    std::thread thread;
 };
 
 class Vst3ViewLifecycle : public testing::Test
@@ -211,8 +347,24 @@ protected:
 
 // Instance 1's window opened and closed (hidden), instance 1 removed, then instance 2's
 // window opened: JUCE's client still listed instance 1's run loop and called into it while
-// attaching the new window; in Carla that run loop was freed memory.
-TEST_F (Vst3ViewLifecycle, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowOpens)
+// attaching the new window; in Carla that run loop was freed memory. Some hosts clear the
+// view's frame before they release it, and JUCE finds the run loop to leave through the frame.
+struct Removal
+{
+    const char* name;
+    bool clearsFrameFirst;
+};
+
+std::ostream& operator<< (std::ostream& os, const Removal& removal)
+{
+    return os << removal.name;
+}
+
+class Vst3RemovedView : public Vst3ViewLifecycle, public testing::WithParamInterface<Removal>
+{
+};
+
+TEST_P (Vst3RemovedView, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowOpens)
 {
     Vst3Module module;
     ASSERT_NE (module.factory, nullptr);
@@ -228,7 +380,11 @@ TEST_F (Vst3ViewLifecycle, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowO
     // Removing instance 1: its view released for the last time, never removed, then the
     // instance and the host's object for it deleted.
     const auto firstFrame = first->frame;
-    first->view->release();
+
+    if (GetParam().clearsFrameFirst)
+        first->view->setFrame (nullptr);
+
+    first->releaseView();
     first.reset();
     firstFrame->freed();
 
@@ -237,14 +393,35 @@ TEST_F (Vst3ViewLifecycle, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowO
     EXPECT_EQ (firstFrame->callsAfterFree.load(), 0) << "instance 1's run loop was called after its plug-in was removed";
 
     second.view->removed();
-    second.view->release();
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Hosts, Vst3RemovedView,
+    testing::Values (Removal { "ReleasedWithoutRemoving", false }, Removal { "FrameClearedThenReleased", true }),
+    [] (const testing::TestParamInfo<Removal>& removal) { return std::string (removal.param.name); });
 
 // Two instances, the first one's window opened and closed, then the host quits: it stops the
 // engine thread that serviced the run loop (and so was JUCE's message thread last), then
-// deletes the plug-ins from the main thread, newest first. Deleting an editor waits for the
-// message thread, which had ended: the host hung for ever.
-TEST_F (Vst3ViewLifecycle, QuittingAfterTheEngineThreadEndedDoesNotHang)
+// deletes the plug-ins from the main thread, newest first. Deleting an editor, and letting
+// the component go of its controller, wait for the message thread, which had ended: the host
+// hung for ever. Hosts tear an instance down in either order: the view first, or the
+// component and controller (disconnected, terminated and released) before the view.
+struct Teardown
+{
+    const char* name;
+    bool viewFirst;
+};
+
+std::ostream& operator<< (std::ostream& os, const Teardown& teardown)
+{
+    return os << teardown.name;
+}
+
+class Vst3Quit : public Vst3ViewLifecycle, public testing::WithParamInterface<Teardown>
+{
+};
+
+TEST_P (Vst3Quit, QuittingAfterTheEngineThreadEndedDoesNotHang)
 {
     Vst3Module module;
     ASSERT_NE (module.factory, nullptr);
@@ -254,34 +431,118 @@ TEST_F (Vst3ViewLifecycle, QuittingAfterTheEngineThreadEndedDoesNotHang)
     ASSERT_NE (second->view, nullptr);
 
     ASSERT_TRUE (first->open (window));
-
-    // A hang fails the test program itself. The watchdog's thread is started first, so that
-    // it cannot take the engine thread's identity once that has ended.
-    std::atomic<bool> quitDone { false };
-    std::thread watchdog ([&quitDone]
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-
-        while (! quitDone.load() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
-        if (! quitDone.load())
-        {
-            std::fprintf (stderr, "Quitting hung: deleting the plug-ins never returned.\n");
-            std::_Exit (1);
-        }
-    });
+    const Watchdog watchdog ("Quitting hung: deleting the plug-ins never returned.");
 
     std::thread engine ([&first] { first->frame->service (std::chrono::milliseconds (300)); });
     engine.join();
 
     // The main thread deletes the plug-ins.
-    second->view->release();
-    second.reset();
-    first->view->release();
-    first.reset();
+    for (auto* plugin : { second.get(), first.get() })
+    {
+        if (GetParam().viewFirst)
+        {
+            plugin->releaseView();
+            plugin->insert.reset();
+        }
+        else
+        {
+            plugin->insert.reset();
+            plugin->releaseView();
+        }
+    }
 
-    quitDone = true;
-    watchdog.join();
+    second.reset();
+    first.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Hosts, Vst3Quit,
+    testing::Values (Teardown { "ViewsFirst", true }, Teardown { "InstancesFirst", false }),
+    [] (const testing::TestParamInfo<Teardown>& teardown) { return std::string (teardown.param.name); });
+
+// Both instances' windows open, their run loops serviced by one host thread (JUCE's message
+// thread), while the main thread removes one instance after another: the main thread took
+// over as the message thread and deleted the editor while the run-loop thread went on
+// painting it.
+TEST_F (Vst3ViewLifecycle, RemovingAnInstanceWhileTheRunLoopThreadLivesDoesNotCrash)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    HostWindow otherWindow;
+    const Watchdog watchdog ("Removing an instance hung.");
+    RunLoopThread engine;
+
+    CarlaPlugin kept (module);
+    ASSERT_NE (kept.view, nullptr);
+    auto opened = false;
+    engine.call ([&] { opened = kept.open (otherWindow); });
+    ASSERT_TRUE (opened);
+    engine.add (kept.frame);
+
+    for (int round = 0; round < 12; ++round)
+    {
+        auto removed = std::make_unique<CarlaPlugin> (module);
+        ASSERT_NE (removed->view, nullptr);
+        engine.call ([&] { opened = removed->open (window); });
+        ASSERT_TRUE (opened);
+        engine.add (removed->frame);
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+        const auto frame = removed->frame;
+
+        if (round % 2 == 1)
+            removed->view->removed();
+
+        removed->releaseView();
+        removed.reset();
+        engine.remove (frame);
+        frame->freed();
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        EXPECT_EQ (frame->callsAfterFree.load(), 0);
+    }
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    engine.call ([&] { kept.view->removed(); });
+}
+
+// The host releases the component and the controller, then the view, then makes a new
+// instance. JUCE had shut its GUI down with the last view while the wrapper still kept JUCE's
+// message thread; letting it go made a new message manager, and the next instance hung.
+TEST_F (Vst3ViewLifecycle, AViewReleasedAfterItsInstanceLeavesTheNextInstanceWorking)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    const Watchdog watchdog ("Making an instance after a view released last hung.");
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        CarlaPlugin plugin (module);
+        ASSERT_TRUE (plugin.insert->ready);
+        ASSERT_NE (plugin.view, nullptr);
+        plugin.insert.reset();
+        plugin.releaseView();
+    }
+}
+
+// The host terminates the controller and frees the component while the window is still
+// open: the editor went on painting from the processor the host had freed. Terminating
+// closes the view; the host's own removed() and release afterwards are answered as usual.
+TEST_F (Vst3ViewLifecycle, TerminatingTheControllerClosesItsOpenView)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    CarlaPlugin plugin (module);
+    ASSERT_NE (plugin.view, nullptr);
+    ASSERT_TRUE (plugin.open (window));
+    plugin.frame->service (std::chrono::milliseconds (300));
+    ASSERT_EQ (window.children(), 1u) << "the editor's window is in the host's";
+
+    plugin.insert.reset();
+    plugin.frame->service (std::chrono::milliseconds (300));
+    EXPECT_EQ (window.children(), 0u) << "the editor stayed open after its controller was terminated";
+
+    EXPECT_EQ (plugin.view->removed(), kResultOk);
+    EXPECT_NE (plugin.view->attached (window.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
 }
 } // namespace
