@@ -2,13 +2,23 @@
 // handed to the host inside an ArrangedChannelsComponent and each edit controller inside an
 // EditControllerWrapper. JUCE's own entry point is compiled under another name (see
 // CMakeLists.txt).
+//
+// JUCE's factory is one object for the whole module: it keeps the host context it was given
+// last, hands it to everything it makes, and releases it when given another or destroyed. A
+// host may ask for a factory per plug-in and give each one a context of that plug-in's own,
+// gone with the plug-in (Carla does, and removes plug-ins newest first), so JUCE's factory
+// would release a context that is gone. Each factory of ours therefore remembers its own
+// context, and JUCE's factory only ever holds the context of one of ours still alive, or none.
 #include "ArrangedChannelsComponent.h"
 #include "EditControllerWrapper.h"
 #include "WrapperRefCount.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 extern "C" Steinberg::IPluginFactory* PLUGIN_API SOLVANE_JUCE_VST3_FACTORY();
 
@@ -31,6 +41,10 @@ public:
         juceFactory->queryInterface (IPluginFactory3::iid, (void**) &juceFactory3);
         audioModuleClass = findClass (kVstAudioEffectClass);
         controllerClass = findClass (kVstComponentControllerClass);
+
+        auto& shared = registry();
+        const std::scoped_lock lock (shared.mutex);
+        shared.factories.push_back (this);
     }
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
@@ -80,10 +94,89 @@ public:
 
     tresult PLUGIN_API setHostContext (FUnknown* context) override
     {
-        return juceFactory3 != nullptr ? juceFactory3->setHostContext (context) : kNotImplemented;
+        if (juceFactory3 == nullptr)
+            return kNotImplemented;
+
+        auto& shared = registry();
+        const std::scoped_lock lock (shared.mutex);
+        hostContext = context;
+
+        // The context given last is the one JUCE's factory falls back on.
+        shared.factories.erase (std::find (shared.factories.begin(), shared.factories.end(), this));
+        shared.factories.push_back (this);
+
+        return handToJuce (context);
     }
 
     tresult PLUGIN_API createInstance (FIDString cid, FIDString iid, void** obj) override
+    {
+        auto& shared = registry();
+        const std::scoped_lock lock (shared.mutex);
+
+        // What JUCE makes gets the context its factory holds, which another factory of ours
+        // may have changed since.
+        if (juceFactory3 != nullptr && shared.juceContext != hostContext)
+            handToJuce (hostContext);
+
+        return createWrapped (cid, iid, obj);
+    }
+
+private:
+    friend class WrapperRefCount<PluginFactory>;
+
+    // Our factories alive, the one given a context last at the back, and the context JUCE's
+    // factory holds. Factory calls are never made on the audio thread.
+    struct Registry
+    {
+        std::mutex mutex;
+        std::vector<PluginFactory*> factories;
+        FUnknown* juceContext = nullptr;
+    };
+
+    static Registry& registry()
+    {
+        static Registry shared;
+        return shared;
+    }
+
+    ~PluginFactory()
+    {
+        {
+            auto& shared = registry();
+            const std::scoped_lock lock (shared.mutex);
+            shared.factories.erase (std::find (shared.factories.begin(), shared.factories.end(), this));
+
+            // The plug-in this factory served may go next, and its context with it.
+            if (juceFactory3 != nullptr && hostContext != nullptr && shared.juceContext == hostContext)
+                if (auto* next = latestContext (shared); next != hostContext)
+                    handToJuce (next);
+        }
+
+        if (juceFactory3 != nullptr)
+            juceFactory3->release();
+
+        juceFactory->release();
+    }
+
+    // The context of the live factory given one last, if any has one.
+    static FUnknown* latestContext (const Registry& shared)
+    {
+        for (auto factory = shared.factories.rbegin(); factory != shared.factories.rend(); ++factory)
+            if ((*factory)->hostContext != nullptr)
+                return (*factory)->hostContext;
+
+        return nullptr;
+    }
+
+    // JUCE's factory given `context` (none when null, which JUCE's setHostContext takes); the
+    // registry's lock is held.
+    tresult handToJuce (FUnknown* context)
+    {
+        registry().juceContext = context;
+        return juceFactory3->setHostContext (context);
+    }
+
+    tresult createWrapped (FIDString cid, FIDString iid, void** obj)
     {
         if (cid == nullptr || iid == nullptr || obj == nullptr)
             return juceFactory->createInstance (cid, iid, obj);
@@ -107,17 +200,6 @@ public:
         }
 
         return kNoInterface;
-    }
-
-private:
-    friend class WrapperRefCount<PluginFactory>;
-
-    ~PluginFactory()
-    {
-        if (juceFactory3 != nullptr)
-            juceFactory3->release();
-
-        juceFactory->release();
     }
 
     // A class id kept where the SDK's comparison can read it as two 64-bit words.
@@ -160,6 +242,7 @@ private:
 
     IPluginFactory* juceFactory;
     IPluginFactory3* juceFactory3 = nullptr;
+    FUnknown* hostContext = nullptr;
     std::optional<ClassId> audioModuleClass, controllerClass;
 };
 #pragma GCC diagnostic pop

@@ -56,6 +56,23 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr float minus18dB = 0.125893f;
 
+// The factory's class of the given category ("Audio Module Class", "Component Controller
+// Class").
+inline Ref<FUnknown> create (IPluginFactory* factory, const char* category, const TUID iid)
+{
+    for (int32 index = 0; factory != nullptr && index < factory->countClasses(); ++index)
+    {
+        PClassInfo info;
+        void* made = nullptr;
+
+        if (factory->getClassInfo (index, &info) == kResultOk && std::strcmp (info.category, category) == 0
+            && factory->createInstance (info.cid, iid, &made) == kResultOk)
+            return Ref<FUnknown> (static_cast<FUnknown*> (made));
+    }
+
+    return {};
+}
+
 // The bundle's module as a Linux VST3 host opens and closes it.
 class Vst3Module
 {
@@ -69,13 +86,14 @@ public:
             return;
 
         using Entry = bool (*) (void*);
-        using GetFactory = IPluginFactory* (*)();
 
         if (auto* entry = reinterpret_cast<Entry> (dlsym (handle, "ModuleEntry")))
             entered = entry (handle);
 
-        if (auto* getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory")); entered && getFactory != nullptr)
-            factory.reset (getFactory());
+        if (entered)
+            getFactory = reinterpret_cast<GetFactory> (dlsym (handle, "GetPluginFactory"));
+
+        factory = newFactory();
     }
 
     ~Vst3Module()
@@ -90,26 +108,19 @@ public:
             dlclose (handle);
     }
 
-    // The class of the given category ("Audio Module Class", "Component Controller Class").
-    Ref<FUnknown> create (const char* category, const TUID iid) const
+    // Another factory from the module's entry point, as a host asks for one per plug-in.
+    Ref<IPluginFactory> newFactory() const
     {
-        for (int32 index = 0; factory != nullptr && index < factory->countClasses(); ++index)
-        {
-            PClassInfo info;
-            void* made = nullptr;
-
-            if (factory->getClassInfo (index, &info) == kResultOk && std::strcmp (info.category, category) == 0
-                && factory->createInstance (info.cid, iid, &made) == kResultOk)
-                return Ref<FUnknown> (static_cast<FUnknown*> (made));
-        }
-
-        return {};
+        return Ref<IPluginFactory> (getFactory != nullptr ? getFactory() : nullptr);
     }
 
     Ref<IPluginFactory> factory;
 
 private:
+    using GetFactory = IPluginFactory* (*)();
+
     void* handle = nullptr;
+    GetFactory getFactory = nullptr;
     bool entered = false;
 };
 
@@ -285,17 +296,20 @@ inline Vst::ParamID parameterTitled (Vst::IEditController& controller, const juc
 class TrackInsert
 {
 public:
-    explicit TrackInsert (const Vst3Module& module)
-    {
-        component = query<Vst::IComponent> (module.create (kVstAudioEffectClass, Vst::IComponent::iid).get());
+    explicit TrackInsert (const Vst3Module& module) : TrackInsert (module.factory.get(), nullptr) {}
 
-        if (component == nullptr || component->initialize (nullptr) != kResultOk)
+    // Made by `factory`, component and controller initialised with `hostContext`.
+    TrackInsert (IPluginFactory* factory, FUnknown* hostContext)
+    {
+        component = query<Vst::IComponent> (create (factory, kVstAudioEffectClass, Vst::IComponent::iid).get());
+
+        if (component == nullptr || component->initialize (hostContext) != kResultOk)
             return;
 
         processor = query<Vst::IAudioProcessor> (component.get());
-        controller = query<Vst::IEditController> (module.create (kVstComponentControllerClass, Vst::IEditController::iid).get());
+        controller = query<Vst::IEditController> (create (factory, kVstComponentControllerClass, Vst::IEditController::iid).get());
 
-        if (controller == nullptr || controller->initialize (nullptr) != kResultOk)
+        if (controller == nullptr || controller->initialize (hostContext) != kResultOk)
             return;
 
         componentPoint = query<Vst::IConnectionPoint> (component.get());
