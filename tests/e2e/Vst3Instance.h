@@ -27,6 +27,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace solvane::test::vst3
@@ -51,6 +52,9 @@ Ref<Interface> query (FUnknown* object)
 
     return Ref<Interface> (static_cast<Interface*> (found));
 }
+
+// Names each case of a table-driven test after its row's `name`.
+inline const auto rowName = [] (const auto& info) { return std::string (info.param.name); };
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;

@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P (
     ArdourTracks, Vst3Reactivation,
     testing::Values (TrackKind { "MonoTrack", Vst::SpeakerArr::kMono, 2 },
                      TrackKind { "StereoTrack", Vst::SpeakerArr::kStereo, 2 }),
-    [] (const testing::TestParamInfo<TrackKind>& kind) { return std::string (kind.param.name); });
+    rowName);
 
 // Each oversampling switch costs Ardour a re-activation: the host hears of each one once,
 // with the latency of the setting chosen, while audio runs.
@@ -278,13 +278,13 @@ TEST (Vst3Latency, OneOversamplingSwitchAnnouncesOneLatencyChange)
 // blocks after it carry no change.
 struct ChangedParameter
 {
-    const char* title;
+    const char* name;
     std::vector<Vst::ParamValue> values;
 };
 
 std::ostream& operator<< (std::ostream& os, const ChangedParameter& parameter)
 {
-    return os << parameter.title;
+    return os << parameter.name;
 }
 
 class Vst3TurnedAwayBlocks : public testing::TestWithParam<ChangedParameter>
@@ -299,7 +299,7 @@ TEST_P (Vst3TurnedAwayBlocks, AChangeSentInABlockTurnedAwayReachesTheProcessor)
     ASSERT_TRUE (insert.ready);
     ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
 
-    const auto id = parameterTitled (insert.getController(), GetParam().title);
+    const auto id = parameterTitled (insert.getController(), GetParam().name);
     const auto& values = GetParam().values;
 
     std::atomic<bool> reactivating { true };
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P (
     Parameters, Vst3TurnedAwayBlocks,
     testing::Values (ChangedParameter { "Output", { 0.5, 0.25, 0.75 } },
                      ChangedParameter { "Oversampling", { 0.5, 0.0, 1.0 } }),
-    [] (const testing::TestParamInfo<ChangedParameter>& parameter) { return std::string (parameter.param.title); });
+    rowName);
 
 // A block longer than the set-up promised, or one before the plug-in was activated, made
 // JUCE's client write past the buffers it had prepared. Such a block comes out silent, its
@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P (
     Hosts, Vst3OverlongBlocks,
     testing::Values (OverlongBlock { "LongerThanTheSetUp", true, 2 * blockSize },
                      OverlongBlock { "BeforeActivation", false, SineBlocks::longestBlock }),
-    [] (const testing::TestParamInfo<OverlongBlock>& block) { return std::string (block.param.name); });
+    rowName);
 
 // JUCE calls the host's parameter list from inside process(). Host code there that makes a
 // control call on the audio thread, while another thread is closing the gate for a
@@ -480,5 +480,5 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (CallFromInsideProcess { "SetProcessing", [] (TrackInsert& insert) { return insert.getProcessor().setProcessing (true); } },
                      CallFromInsideProcess { "ActivateBus", [] (TrackInsert& insert)
                                              { return insert.getComponent().activateBus (Vst::kEvent, Vst::kInput, 0, true); } }),
-    [] (const testing::TestParamInfo<CallFromInsideProcess>& call) { return std::string (call.param.name); });
+    rowName);
 } // namespace

@@ -101,5 +101,5 @@ INSTANTIATE_TEST_SUITE_P (
         // A mono track with strict I/O: one input pin and one output pin wired.
         TrackLayout { "StrictMonoTrackAsArdour7_3PassesIt", Vst::SpeakerArr::kMono, Vst::SpeakerArr::kMono, false, 2, 2, false },
         TrackLayout { "StereoTrack", Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo, true, 2, 2, true }),
-    [] (const testing::TestParamInfo<TrackLayout>& layout) { return std::string (layout.param.name); });
+    rowName);
 } // namespace

@@ -398,7 +398,7 @@ TEST_P (Vst3RemovedView, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowOpe
 INSTANTIATE_TEST_SUITE_P (
     Hosts, Vst3RemovedView,
     testing::Values (Removal { "ReleasedWithoutRemoving", false }, Removal { "FrameClearedThenReleased", true }),
-    [] (const testing::TestParamInfo<Removal>& removal) { return std::string (removal.param.name); });
+    rowName);
 
 // Two instances, the first one's window opened and closed, then the host quits: it stops the
 // engine thread that serviced the run loop (and so was JUCE's message thread last), then
@@ -458,7 +458,7 @@ TEST_P (Vst3Quit, QuittingAfterTheEngineThreadEndedDoesNotHang)
 INSTANTIATE_TEST_SUITE_P (
     Hosts, Vst3Quit,
     testing::Values (Teardown { "ViewsFirst", true }, Teardown { "InstancesFirst", false }),
-    [] (const testing::TestParamInfo<Teardown>& teardown) { return std::string (teardown.param.name); });
+    rowName);
 
 // Both instances' windows open, their run loops serviced by one host thread (JUCE's message
 // thread), while the main thread removes one instance after another: the main thread took
