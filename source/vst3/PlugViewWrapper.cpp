@@ -110,8 +110,15 @@ void PlugViewWrapper::removeForHost()
 
 void PlugViewWrapper::closeForTerminate()
 {
-    controllerTerminated = true;
-    removeForHost();
+    if (std::exchange (controllerTerminated, true))
+        return;
+
+    // JUCE makes the editor with the view, attached or not; it must go while the processor it
+    // reads is still there.
+    takeOverMessageThreadIfUnanswered();
+    isAttached = false;
+    removedForHost = true;
+    view->removed();
 }
 
 tresult PLUGIN_API PlugViewWrapper::onWheel (float distance)

@@ -20,7 +20,7 @@ public:
     void add (PlugViewWrapper& view);
     void remove (PlugViewWrapper& view);
 
-    // Closes the view of each window the host left open (message thread).
+    // Closes every view of the controller that is still there (message thread).
     void closeAll();
 
 private:
@@ -34,8 +34,9 @@ private:
 //   run loop are still known. JUCE's client finds the run loop to leave through the frame,
 //   and otherwise keeps the host's run loop in its list after the host freed it: the next
 //   window opened in the process calls into it (Carla never removes a floating window's view);
-// - a view still attached when its controller is terminated is removed then: its editor
-//   would otherwise go on reading the processor the host is about to free;
+// - a view still there when its controller is terminated is removed then: its editor, made
+//   with the view whether attached or not, would otherwise go on reading the processor the
+//   host is about to free;
 // - before the view is removed or released, the calling thread makes sure JUCE's message
 //   thread can answer (see MessageThreadHandover);
 // - JUCE's view reaches the host's frame through a frame of ours that names this view, so
@@ -71,7 +72,7 @@ public:
 
     Steinberg::tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override;
 
-    // The controller is being terminated: an attached view is removed and none is attached again.
+    // The controller is being terminated: the view is removed and not attached again.
     void closeForTerminate();
 
 private:

@@ -23,28 +23,34 @@ using namespace solvane::test::vst3;
 struct NamedInterface
 {
     const char* name;
-    const TUID& iid;
+    const FUID& iid;
 };
 
-// Every public interface JUCE's component, controller and view offer between them.
-const std::vector<NamedInterface> publicInterfaces {
-    { "FUnknown", FUnknown::iid },
-    { "IPluginBase", IPluginBase::iid },
-    { "IComponent", Vst::IComponent::iid },
-    { "IAudioProcessor", Vst::IAudioProcessor::iid },
-    { "IProcessContextRequirements", Vst::IProcessContextRequirements::iid },
-    { "IUnitInfo", Vst::IUnitInfo::iid },
-    { "IConnectionPoint", Vst::IConnectionPoint::iid },
-    { "IEditController", Vst::IEditController::iid },
-    { "IEditController2", Vst::IEditController2::iid },
-    { "IMidiMapping", Vst::IMidiMapping::iid },
-    { "IInfoListener", Vst::ChannelContext::IInfoListener::iid },
-    { "IDependent", IDependent::iid },
-    { "IPlugView", IPlugView::iid },
-    { "IPlugViewContentScaleSupport", IPlugViewContentScaleSupport::iid },
-};
+// Every public interface JUCE's component, controller and view offer between them. The ids
+// are other files' statics, so the list is made when a test first asks for it.
+const std::vector<NamedInterface>& publicInterfaces()
+{
+    static const std::vector<NamedInterface> interfaces {
+        { "FUnknown", FUnknown::iid },
+        { "IPluginBase", IPluginBase::iid },
+        { "IComponent", Vst::IComponent::iid },
+        { "IAudioProcessor", Vst::IAudioProcessor::iid },
+        { "IProcessContextRequirements", Vst::IProcessContextRequirements::iid },
+        { "IUnitInfo", Vst::IUnitInfo::iid },
+        { "IConnectionPoint", Vst::IConnectionPoint::iid },
+        { "IEditController", Vst::IEditController::iid },
+        { "IEditController2", Vst::IEditController2::iid },
+        { "IMidiMapping", Vst::IMidiMapping::iid },
+        { "IInfoListener", Vst::ChannelContext::IInfoListener::iid },
+        { "IDependent", IDependent::iid },
+        { "IPlugView", IPlugView::iid },
+        { "IPlugViewContentScaleSupport", IPlugViewContentScaleSupport::iid },
+    };
 
-void* queried (FUnknown* from, const TUID& iid)
+    return interfaces;
+}
+
+void* queried (FUnknown* from, const FUID& iid)
 {
     void* found = nullptr;
 
@@ -61,7 +67,7 @@ void expectOneIdentity (FUnknown* object, const std::vector<std::string>& requir
 {
     std::map<std::string, void*> answered;
 
-    for (const auto& wanted : publicInterfaces)
+    for (const auto& wanted : publicInterfaces())
         if (auto* found = queried (object, wanted.iid))
             answered[wanted.name] = found;
 
@@ -70,7 +76,7 @@ void expectOneIdentity (FUnknown* object, const std::vector<std::string>& requir
 
     for (const auto& [fromName, from] : answered)
     {
-        for (const auto& wanted : publicInterfaces)
+        for (const auto& wanted : publicInterfaces())
         {
             const auto expected = answered.count (wanted.name) != 0 ? answered[wanted.name] : nullptr;
             EXPECT_EQ (queried (static_cast<FUnknown*> (from), wanted.iid), expected)
