@@ -127,6 +127,8 @@ tresult PLUGIN_API ArrangedChannelsComponent::setActive (TBool state)
 
 tresult PLUGIN_API ArrangedChannelsComponent::setState (IBStream* state)
 {
+    // Changes kept from blocks that did not run are older than the state the host loads.
+    stateRestored.store (true);
     return component->setState (state);
 }
 
@@ -164,14 +166,13 @@ tresult PLUGIN_API ArrangedChannelsComponent::setupProcessing (Vst::ProcessSetup
     const ProcessGate::Closed closed (gate);
     const auto result = processor->setupProcessing (setup);
 
-    // JUCE's client sizes its buffers here; the processor was prepared at activation. A host
-    // that sets up again while active gets the smaller of the two.
+    // JUCE's client sizes its buffers here, also for a host that sets up again while active;
+    // the processor cuts a block longer than it was prepared for into pieces itself.
     if (result == kResultOk)
     {
         setupBlockSize = std::max<int32> (0, setup.maxSamplesPerBlock);
-        const auto prepared = preparedBlockSize.load();
 
-        if (prepared > setupBlockSize)
+        if (preparedBlockSize.load() > 0)
             preparedBlockSize.store (setupBlockSize);
     }
 
@@ -181,19 +182,13 @@ tresult PLUGIN_API ArrangedChannelsComponent::setupProcessing (Vst::ProcessSetup
 
 tresult PLUGIN_API ArrangedChannelsComponent::setProcessing (TBool state)
 {
-    // The SDK lets the audio thread switch processing, and that thread must never wait for a
-    // control call. JUCE only resets the processor when processing stops, which is the same
-    // before the next block as now.
-    if (gate.isProcessThread())
-    {
-        requestedProcessing.store (state ? startProcessing : stopProcessing);
-        return kResultOk;
-    }
+    // JUCE's client only resets the processor when processing stops, and that is the same
+    // before the next block as now. The SDK lets the audio thread make this call, which must
+    // never wait, and a control thread's call need not wait for a running block either.
+    if (! state)
+        resetRequested.store (true);
 
-    // JUCE resets the whole processor when processing stops.
-    const ProcessGate::Closed closed (gate);
-    requestedProcessing.store (noRequest);
-    return processor->setProcessing (state);
+    return kResultOk;
 }
 
 uint32 PLUGIN_API ArrangedChannelsComponent::getTailSamples()
@@ -287,13 +282,13 @@ void ArrangedChannelsComponent::turnAway (Vst::ProcessData& data) noexcept
     carriedChanges.keep (data.inputParameterChanges);
 }
 
-void ArrangedChannelsComponent::applyRequestedProcessing() noexcept
+void ArrangedChannelsComponent::applyRequests() noexcept
 {
-    if (requestedProcessing.load (std::memory_order_relaxed) == noRequest)
-        return;
+    if (stateRestored.load (std::memory_order_relaxed) && stateRestored.exchange (false))
+        carriedChanges.finish();
 
-    if (const auto request = requestedProcessing.exchange (noRequest); request != noRequest)
-        processor->setProcessing (request == startProcessing);
+    if (resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
+        processor->setProcessing (false);
 }
 
 bool ArrangedChannelsComponent::fitsPreparedBlock (const Vst::ProcessData& data) const noexcept
@@ -314,7 +309,7 @@ tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data)
         return kResultOk;
     }
 
-    applyRequestedProcessing();
+    applyRequests();
     tresult result = kResultOk;
 
     if (! fitsPreparedBlock (data))

@@ -21,7 +21,8 @@ namespace solvane::vst3
 //   block turned away for that, or one longer than JUCE's client was prepared for (it would
 //   write past its buffers), comes out silent and its parameter changes go on with the next
 //   block that runs;
-// - setProcessing on the audio thread never waits: it is applied before the next block;
+// - setProcessing never waits, on whatever thread the host calls it: JUCE's client only resets
+//   the processor when processing stops, and that is done before the next block;
 // - disconnecting, terminating and the last release first make sure JUCE's message thread
 //   can answer (see MessageThreadHandover).
 // It answers every interface JUCE's component offers itself (see ForwardedInterfaces.h).
@@ -85,7 +86,7 @@ private:
 
     Steinberg::tresult processArranged (Steinberg::Vst::ProcessData& data) noexcept;
     void turnAway (Steinberg::Vst::ProcessData& data) noexcept;
-    void applyRequestedProcessing() noexcept;
+    void applyRequests() noexcept;
     bool fitsPreparedBlock (const Steinberg::Vst::ProcessData& data) const noexcept;
     static void silenceOutputs (Steinberg::Vst::ProcessData& data) noexcept;
 
@@ -106,12 +107,12 @@ private:
     // Keeps activation, set-up and arrangement changes apart from process().
     ProcessGate gate;
 
-    // A setProcessing the audio thread asked for, applied before its next block.
-    enum ProcessingRequest { noRequest, stopProcessing, startProcessing };
-    std::atomic<int> requestedProcessing { noRequest };
+    // Applied before the next block that runs: the reset of a host's setProcessing (false), and
+    // a state loaded since changes were carried.
+    std::atomic<bool> resetRequested { false }, stateRestored { false };
 
-    // The longest block JUCE's client and the processor are prepared for; none while inactive.
-    // JUCE's client starts with a set-up of 1024 samples.
+    // The longest block JUCE's client has buffers for; none while inactive, when the processor
+    // is not prepared. JUCE's client starts with a set-up of 1024 samples.
     Steinberg::int32 setupBlockSize = 1024;
     std::atomic<Steinberg::int32> preparedBlockSize { 0 };
 

@@ -57,7 +57,7 @@ tresult PLUGIN_API EditControllerWrapper::queryInterface (const TUID iid, void**
 
     // What is left are JUCE's private interfaces, through which its component and controller
     // find each other when they are connected.
-    return controller->queryInterface (iid, obj);
+    return refuseJuceObject (iid, obj) ? kNoInterface : controller->queryInterface (iid, obj);
 }
 
 tresult PLUGIN_API EditControllerWrapper::initialize (FUnknown* context)

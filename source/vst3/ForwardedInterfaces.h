@@ -37,6 +37,17 @@ private:
     Interface* target = nullptr;
 };
 
+// The SDK's base class of JUCE's controller and view answers for itself; nothing across the
+// module's boundary asks for it, and it would hand out JUCE's object. Clears `obj` when refused.
+inline bool refuseJuceObject (const Steinberg::TUID iid, void** obj) noexcept
+{
+    if (! Steinberg::FUnknownPrivate::iidEqual (iid, Steinberg::FObject::iid))
+        return false;
+
+    *obj = nullptr;
+    return true;
+}
+
 // The interfaces below leave FUnknown's methods to the wrapper that inherits them, which
 // answers one identity for all of them.
 #pragma GCC diagnostic push

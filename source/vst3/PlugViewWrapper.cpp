@@ -22,16 +22,23 @@ void ViewList::remove (PlugViewWrapper& view)
 void ViewList::closeAll()
 {
     // Not under the lock: removing a view waits for the message thread, which may be releasing
-    // another view of this list.
+    // another view of this list. Each view is kept alive meanwhile, unless its last release has
+    // already begun.
     std::vector<PlugViewWrapper*> open;
 
     {
         const std::lock_guard<std::mutex> lock (mutex);
-        open = views;
+
+        for (auto* view : views)
+            if (view->tryRetainView())
+                open.push_back (view);
     }
 
     for (auto* view : open)
+    {
         view->closeForTerminate();
+        view->release();
+    }
 }
 
 PlugViewWrapper::PlugViewWrapper (IPlugView* viewToUse, std::shared_ptr<ViewList> controllerViews)
@@ -68,7 +75,7 @@ tresult PLUGIN_API PlugViewWrapper::queryInterface (const TUID iid, void** obj)
     if (dependent && isAnyOf (iid, { IDependent::iid }))
         return answerWith (static_cast<IDependent*> (this), obj);
 
-    return view->queryInterface (iid, obj);
+    return refuseJuceObject (iid, obj) ? kNoInterface : view->queryInterface (iid, obj);
 }
 
 tresult PLUGIN_API PlugViewWrapper::isPlatformTypeSupported (FIDString type)
@@ -114,8 +121,16 @@ void PlugViewWrapper::closeForTerminate()
         return;
 
     // JUCE makes the editor with the view, attached or not; it must go while the processor it
-    // reads is still there.
+    // reads is still there. A view that is not attached has no run loop to leave, and the
+    // host's frame may be gone.
     takeOverMessageThreadIfUnanswered();
+
+    if (! isAttached)
+    {
+        frame.host = nullptr;
+        view->setFrame (nullptr);
+    }
+
     isAttached = false;
     removedForHost = true;
     view->removed();

@@ -75,6 +75,8 @@ public:
     // The controller is being terminated: the view is removed and not attached again.
     void closeForTerminate();
 
+    bool tryRetainView() noexcept { return tryRetain(); }
+
 private:
     friend class WrapperRefCount<PlugViewWrapper>;
 

@@ -133,9 +133,10 @@ private:
         FUnknown* juceContext = nullptr;
     };
 
+    // Never destroyed: a host may release a factory from a destructor of its own at exit.
     static Registry& registry()
     {
-        static Registry shared;
+        static auto& shared = *new Registry;
         return shared;
     }
 

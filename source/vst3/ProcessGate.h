@@ -22,9 +22,7 @@ public:
         // Both sides announce themselves before they look at the other (sequentially
         // consistent), so at least one of them sees the other and steps back.
         running.fetch_add (1, std::memory_order_seq_cst);
-        const auto self = std::this_thread::get_id();
-        insideThread.store (self, std::memory_order_relaxed);
-        processThread.store (self, std::memory_order_relaxed);
+        insideThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
         if (closed.load (std::memory_order_seq_cst) == 0)
             return true;
@@ -37,13 +35,6 @@ public:
     {
         insideThread.store ({}, std::memory_order_relaxed);
         running.fetch_sub (1, std::memory_order_seq_cst);
-    }
-
-    // Whether the calling thread is the one the host processes on: inside process() now, or
-    // the thread that ran the last block.
-    bool isProcessThread() const noexcept
-    {
-        return std::this_thread::get_id() == processThread.load (std::memory_order_relaxed);
     }
 
     // Holds the gate closed for its lifetime. Control threads are serialised among
@@ -88,7 +79,7 @@ public:
 private:
     std::atomic<int> running { 0 };
     std::atomic<int> closed { 0 };
-    std::atomic<std::thread::id> insideThread {}, processThread {};
+    std::atomic<std::thread::id> insideThread {};
     std::recursive_mutex controlMutex;
 };
 } // namespace solvane::vst3

@@ -4,6 +4,7 @@
 // never deleted through a base, so they have no virtual destructors by design.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+#include <base/source/fobject.h>
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/iupdatehandler.h>
 #include <pluginterfaces/gui/iplugview.h>

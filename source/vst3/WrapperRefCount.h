@@ -20,6 +20,17 @@ public:
         return ++count;
     }
 
+    // A reference taken only while another one is still held: false once the last release has
+    // begun, when the wrapper is about to go.
+    bool tryRetain() noexcept
+    {
+        for (auto current = count.load(); current != 0;)
+            if (count.compare_exchange_weak (current, current + 1))
+                return true;
+
+        return false;
+    }
+
     Steinberg::uint32 releaseOne() noexcept
     {
         const auto remaining = --count;

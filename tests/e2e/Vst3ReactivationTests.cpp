@@ -401,9 +401,9 @@ INSTANTIATE_TEST_SUITE_P (
     rowName);
 
 // JUCE calls the host's parameter list from inside process(). Host code there that makes a
-// control call on the audio thread, while another thread is closing the gate for a
-// re-activation, waited for that thread, which waited for the block: both hung for ever. The
-// SDK lets the audio thread call setProcessing, and it must never wait.
+// control call on the audio thread, while another thread is deactivating the plug-in, waited
+// for that thread, which waited for the block: both hung for ever. The SDK lets the audio
+// thread call setProcessing, and it must never wait.
 struct CallFromInsideProcess
 {
     const char* name;
@@ -419,7 +419,7 @@ class Vst3CallsFromInsideProcess : public testing::TestWithParam<CallFromInsideP
 {
 };
 
-TEST_P (Vst3CallsFromInsideProcess, ReturnWhileAnotherThreadStopsProcessing)
+TEST_P (Vst3CallsFromInsideProcess, ReturnWhileAnotherThreadDeactivates)
 {
     Vst3Module module;
     ASSERT_NE (module.factory, nullptr);
@@ -451,7 +451,7 @@ TEST_P (Vst3CallsFromInsideProcess, ReturnWhileAnotherThreadStopsProcessing)
     HostParameterChanges changes;
     changes.onRead = [&]
     {
-        control = std::thread ([&] { insert.getProcessor().setProcessing (false); controlReturned = true; });
+        control = std::thread ([&] { insert.getComponent().setActive (false); controlReturned = true; });
 
         // The other thread now waits for this block to return.
         std::this_thread::sleep_for (std::chrono::milliseconds (200));
@@ -466,7 +466,8 @@ TEST_P (Vst3CallsFromInsideProcess, ReturnWhileAnotherThreadStopsProcessing)
     EXPECT_EQ (answer, kResultOk);
     EXPECT_TRUE (controlReturned.load());
 
-    // Processing goes on once the host starts it again.
+    // Processing goes on once the host activates the plug-in again.
+    insert.getComponent().setActive (true);
     insert.getProcessor().setProcessing (true);
 
     for (int block = 0; block < 8; ++block)
