@@ -2,7 +2,10 @@
 // made at load, a floating window attached with the host's frame and run loop and only
 // hidden when the user closes it (never removed), the run loop serviced by the host's
 // engine thread, instances removed newest first, and at quit the engine thread stopped before
-// the plug-ins are deleted on the main thread.
+// the plug-ins are deleted on the main thread. Then a GTK host's window closed around a view
+// while JUCE handles the focus-out for it.
+#include "ClosingHostWindow.h"
+#include "OwnDisplay.h"
 #include "Vst3Instance.h"
 #include "XErrors.h"
 
@@ -119,6 +122,18 @@ public:
         }
     }
 
+    // The descriptors the plug-in's handlers are registered for.
+    std::vector<Linux::FileDescriptor> descriptors()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        std::vector<Linux::FileDescriptor> result;
+
+        for (const auto& entry : handlers)
+            result.push_back (entry.second);
+
+        return result;
+    }
+
     // The host's object for the plug-in is deleted; the frame's memory stays only so that
     // the test can count late calls.
     void freed() { alive = false; }
@@ -182,10 +197,10 @@ struct CarlaPlugin
     }
 
     // Opening the floating window: the frame, then the view attached to the host's window.
-    bool open (const HostWindow& window)
+    bool open (void* hostWindow)
     {
         view->setFrame (frame.get());
-        return view->attached (window.handle(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+        return view->attached (hostWindow, kPlatformTypeX11EmbedWindowID) == kResultTrue;
     }
 
     TrackInsert insert;
@@ -221,7 +236,7 @@ TEST_F (Vst3ViewLifecycle, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowO
     ASSERT_NE (first->view, nullptr);
     ASSERT_NE (second.view, nullptr);
 
-    ASSERT_TRUE (first->open (window));
+    ASSERT_TRUE (first->open (window.handle()));
     first->frame->service (std::chrono::milliseconds (300));
     EXPECT_EQ (first->frame->foreignViews.load(), 0) << "JUCE's view asks for its size as the view the host holds";
 
@@ -232,7 +247,7 @@ TEST_F (Vst3ViewLifecycle, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowO
     first.reset();
     firstFrame->freed();
 
-    ASSERT_TRUE (second.open (window));
+    ASSERT_TRUE (second.open (window.handle()));
     second.frame->service (std::chrono::milliseconds (300));
     EXPECT_EQ (firstFrame->callsAfterFree.load(), 0) << "instance 1's run loop was called after its plug-in was removed";
 
@@ -253,7 +268,7 @@ TEST_F (Vst3ViewLifecycle, QuittingAfterTheEngineThreadEndedDoesNotHang)
     ASSERT_NE (first->view, nullptr);
     ASSERT_NE (second->view, nullptr);
 
-    ASSERT_TRUE (first->open (window));
+    ASSERT_TRUE (first->open (window.handle()));
 
     // A hang fails the test program itself. The watchdog's thread is started first, so that
     // it cannot take the engine thread's identity once that has ended.
@@ -283,5 +298,37 @@ TEST_F (Vst3ViewLifecycle, QuittingAfterTheEngineThreadEndedDoesNotHang)
 
     quitDone = true;
     watchdog.join();
+}
+
+// The user closes the host's window around the view (see ClosingHostWindow): the focus-out
+// reaches JUCE from the host's run loop, and JUCE's question about the window the host has
+// just destroyed fails. The host has an X error handler like GTK's: an error that reaches it
+// ends the program.
+TEST (Vst3ViewClosing, DISABLED_AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning)
+{
+    solvane::test::ignoreXErrors();
+    solvane::test::ClosingHostWindow window;
+    ASSERT_TRUE (window.exists());
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    CarlaPlugin plugin (module);
+    ASSERT_NE (plugin.view, nullptr);
+
+    ASSERT_TRUE (plugin.open (window.handle()));
+    ASSERT_TRUE (window.takeFocus ([&plugin] { plugin.frame->service (std::chrono::milliseconds (300)); }));
+
+    EXPECT_TRUE (window.close (plugin.frame->descriptors(), [&plugin] { plugin.frame->service (std::chrono::milliseconds (1)); }))
+        << "JUCE did not ask the X server about the window that had the focus";
+
+    plugin.view->removed();
+    plugin.view->release();
+}
+
+TEST (Vst3ViewClosing, AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning)
+{
+    if (! solvane::test::canStartOwnDisplay() || ! solvane::test::canRunWindowManager())
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("Vst3ViewClosing.DISABLED_AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning", true));
 }
 } // namespace
