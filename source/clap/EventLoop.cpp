@@ -1,5 +1,7 @@
 #include "EventLoop.h"
 
+#include "compat/XErrorGuard.h"
+
 namespace juce
 {
 // JUCE's own Linux message pump (juce_linux_Messaging.cpp), as its plug-in clients use it.
@@ -110,13 +112,18 @@ void EventLoop::onTimer (clap_id id)
         dispatchPending();
 }
 
+// JUCE reads its X events from both, and asks the X server about the host's windows while it
+// handles them (see XErrorGuard).
 void EventLoop::onFd (int fd)
 {
+    const tarn::compat::XErrorGuard guard;
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
 }
 
 void EventLoop::dispatchPending()
 {
+    const tarn::compat::XErrorGuard guard;
+
     for (int round = 0; round < maximumDispatchRounds; ++round)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             break;

@@ -199,14 +199,42 @@ tresult PLUGIN_API PlugViewWrapper::Frame::queryInterface (const TUID iid, void*
         return kResultOk;
     }
 
-    // The host's run loop, and anything else the host's frame offers.
     if (host == nullptr)
     {
         *obj = nullptr;
         return kNoInterface;
     }
 
+    if (isAnyOf (iid, { Linux::IRunLoop::iid }))
+        return answerWithRunLoop (obj);
+
+    // Anything else the host's frame offers.
     return host->queryInterface (iid, obj);
+}
+
+tresult PlugViewWrapper::Frame::answerWithRunLoop (void** obj)
+{
+    Linux::IRunLoop* hostLoop = nullptr;
+
+    if (host->queryInterface (Linux::IRunLoop::iid, (void**) &hostLoop) != kResultOk || hostLoop == nullptr)
+    {
+        *obj = nullptr;
+        return kNoInterface;
+    }
+
+    const auto known = std::find_if (runLoops.begin(), runLoops.end(), [hostLoop] (const auto& loop) { return loop->isFor (hostLoop); });
+
+    if (known != runLoops.end())
+    {
+        // The guarded loop holds a reference of its own.
+        hostLoop->release();
+        *obj = static_cast<Linux::IRunLoop*> (known->get());
+        return kResultOk;
+    }
+
+    runLoops.push_back (std::make_unique<GuardedRunLoop> (hostLoop));
+    *obj = static_cast<Linux::IRunLoop*> (runLoops.back().get());
+    return kResultOk;
 }
 
 tresult PLUGIN_API PlugViewWrapper::Frame::resizeView (IPlugView*, ViewRect* newSize)

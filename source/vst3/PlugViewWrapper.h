@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ForwardedInterfaces.h"
+#include "GuardedRunLoop.h"
 #include "Vst3Sdk.h"
 #include "WrapperRefCount.h"
 
@@ -86,7 +87,8 @@ private:
     void removeForHost();
 
     // The frame JUCE's view is given: the host's frame, with this wrapper as the view that
-    // asks to be resized. It lives inside the wrapper, which outlives JUCE's use of it.
+    // asks to be resized, and the host's run loop behind a GuardedRunLoop. It lives inside the
+    // wrapper, which outlives JUCE's use of it.
     class Frame final : public Steinberg::IPlugFrame
     {
     public:
@@ -100,7 +102,13 @@ private:
         Steinberg::IPlugFrame* host = nullptr;
 
     private:
+        Steinberg::tresult answerWithRunLoop (void** obj);
+
         PlugViewWrapper& owner;
+
+        // One for each run loop the host's frames offered, kept with the frame: JUCE holds the
+        // one it was given until its view is removed, and asks for it again then.
+        std::vector<std::unique_ptr<GuardedRunLoop>> runLoops;
     };
 
     Steinberg::IPlugView* view;

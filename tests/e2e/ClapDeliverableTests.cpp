@@ -1,5 +1,7 @@
 // SOLVANE.clap through our minimal CLAP host: what only the CLAP build does.
 #include "ClapHost.h"
+#include "ClosingHostWindow.h"
+#include "OwnDisplay.h"
 #include "Screenshot.h"
 #include "clap/ParamIds.h"
 
@@ -375,6 +377,44 @@ TEST (ClapDeliverable, EditorEmbedsInX11AndRefusesHostScaling)
     EXPECT_TRUE (gui->hide (instance));
     gui->destroy (instance);
     plugin->pump (50);
+}
+
+// The user closes the host's window around the editor (see ClosingHostWindow): the focus-out
+// reaches JUCE from the host's poll of the plug-in's descriptors, and JUCE's question about the
+// window the host has just destroyed fails. The host has an X error handler like GTK's: an
+// error that reaches it ends the program.
+TEST (ClapDeliverable, DISABLED_AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning)
+{
+    host::ignoreXErrors();
+    ClosingHostWindow window;
+    ASSERT_TRUE (window.exists());
+    auto plugin = loadClap();
+    ASSERT_NE (plugin, nullptr);
+    const auto* gui = plugin->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    const auto* instance = &plugin->instance();
+
+    ASSERT_TRUE (gui->create (instance, CLAP_WINDOW_API_X11, false));
+    clap_window_t parent {};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = (clap_xwnd) (juce::pointer_sized_uint) window.handle();
+    ASSERT_TRUE (gui->set_parent (instance, &parent));
+    ASSERT_TRUE (gui->show (instance));
+    ASSERT_TRUE (window.takeFocus ([&plugin] { plugin->pump (300); }));
+
+    EXPECT_TRUE (window.close (plugin->registeredFds(), [&plugin] { plugin->pump (1); }))
+        << "JUCE did not ask the X server about the window that had the focus";
+
+    gui->destroy (instance);
+    plugin->pump (50);
+}
+
+TEST (ClapDeliverable, AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning)
+{
+    if (! canStartOwnDisplay() || ! canRunWindowManager())
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+
+    EXPECT_TRUE (runOnOwnDisplay ("ClapDeliverable.DISABLED_AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning", true));
 }
 
 TEST (ClapDeliverable, OffersTheMonoLayoutsTheProcessorAccepts)

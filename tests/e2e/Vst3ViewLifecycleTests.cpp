@@ -2,7 +2,10 @@
 // made at load, a floating window attached with the host's frame and run loop and only
 // hidden when the user closes it (never removed), the run loop serviced by the host's
 // engine thread, instances removed newest first, and at quit the engine thread stopped before
-// the plug-ins are deleted on the main thread.
+// the plug-ins are deleted on the main thread. Then a GTK host's window closed around a view
+// while JUCE handles the focus-out for it.
+#include "ClosingHostWindow.h"
+#include "OwnDisplay.h"
 #include "Vst3Instance.h"
 #include "XErrors.h"
 
@@ -123,6 +126,18 @@ public:
         }
     }
 
+    // The descriptors the plug-in's handlers are registered for.
+    std::vector<Linux::FileDescriptor> descriptors()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        std::vector<Linux::FileDescriptor> result;
+
+        for (const auto& entry : handlers)
+            result.push_back (entry.second);
+
+        return result;
+    }
+
     // The host's object for the plug-in is deleted; the frame's memory stays only so that
     // the test can count late calls.
     void freed() { alive = false; }
@@ -208,10 +223,10 @@ struct CarlaPlugin
     }
 
     // Opening the floating window: the frame, then the view attached to the host's window.
-    bool open (const HostWindow& window)
+    bool open (void* hostWindow)
     {
         view->setFrame (frame.get());
-        return view->attached (window.handle(), kPlatformTypeX11EmbedWindowID) == kResultTrue;
+        return view->attached (hostWindow, kPlatformTypeX11EmbedWindowID) == kResultTrue;
     }
 
     void releaseView()
@@ -373,7 +388,7 @@ TEST_P (Vst3RemovedView, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowOpe
     ASSERT_NE (first->view, nullptr);
     ASSERT_NE (second.view, nullptr);
 
-    ASSERT_TRUE (first->open (window));
+    ASSERT_TRUE (first->open (window.handle()));
     first->frame->service (std::chrono::milliseconds (300));
     EXPECT_EQ (first->frame->foreignViews.load(), 0) << "JUCE's view asks for its size as the view the host holds";
 
@@ -388,7 +403,7 @@ TEST_P (Vst3RemovedView, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowOpe
     first.reset();
     firstFrame->freed();
 
-    ASSERT_TRUE (second.open (window));
+    ASSERT_TRUE (second.open (window.handle()));
     second.frame->service (std::chrono::milliseconds (300));
     EXPECT_EQ (firstFrame->callsAfterFree.load(), 0) << "instance 1's run loop was called after its plug-in was removed";
 
@@ -430,7 +445,7 @@ TEST_P (Vst3Quit, QuittingAfterTheEngineThreadEndedDoesNotHang)
     ASSERT_NE (first->view, nullptr);
     ASSERT_NE (second->view, nullptr);
 
-    ASSERT_TRUE (first->open (window));
+    ASSERT_TRUE (first->open (window.handle()));
     const Watchdog watchdog ("Quitting hung: deleting the plug-ins never returned.");
 
     std::thread engine ([&first] { first->frame->service (std::chrono::milliseconds (300)); });
@@ -475,7 +490,7 @@ TEST_F (Vst3ViewLifecycle, RemovingAnInstanceWhileTheRunLoopThreadLivesDoesNotCr
     CarlaPlugin kept (module);
     ASSERT_NE (kept.view, nullptr);
     auto opened = false;
-    engine.call ([&] { opened = kept.open (otherWindow); });
+    engine.call ([&] { opened = kept.open (otherWindow.handle()); });
     ASSERT_TRUE (opened);
     engine.add (kept.frame);
 
@@ -483,7 +498,7 @@ TEST_F (Vst3ViewLifecycle, RemovingAnInstanceWhileTheRunLoopThreadLivesDoesNotCr
     {
         auto removed = std::make_unique<CarlaPlugin> (module);
         ASSERT_NE (removed->view, nullptr);
-        engine.call ([&] { opened = removed->open (window); });
+        engine.call ([&] { opened = removed->open (window.handle()); });
         ASSERT_TRUE (opened);
         engine.add (removed->frame);
         std::this_thread::sleep_for (std::chrono::milliseconds (300));
@@ -534,7 +549,7 @@ TEST_F (Vst3ViewLifecycle, TerminatingTheControllerClosesItsOpenView)
     ASSERT_NE (module.factory, nullptr);
     CarlaPlugin plugin (module);
     ASSERT_NE (plugin.view, nullptr);
-    ASSERT_TRUE (plugin.open (window));
+    ASSERT_TRUE (plugin.open (window.handle()));
     plugin.frame->service (std::chrono::milliseconds (300));
     ASSERT_EQ (window.children(), 1u) << "the editor's window is in the host's";
 
@@ -544,5 +559,36 @@ TEST_F (Vst3ViewLifecycle, TerminatingTheControllerClosesItsOpenView)
 
     EXPECT_EQ (plugin.view->removed(), kResultOk);
     EXPECT_NE (plugin.view->attached (window.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+}
+
+// The user closes the host's window around the view (see ClosingHostWindow): the focus-out
+// reaches JUCE from the host's run loop, and JUCE's question about the window the host has
+// just destroyed fails. The host has an X error handler like GTK's: an error that reaches it
+// ends the program.
+TEST (Vst3ViewClosing, DISABLED_AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning)
+{
+    solvane::test::ignoreXErrors();
+    solvane::test::ClosingHostWindow window;
+    ASSERT_TRUE (window.exists());
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    CarlaPlugin plugin (module);
+    ASSERT_NE (plugin.view, nullptr);
+
+    ASSERT_TRUE (plugin.open (window.handle()));
+    ASSERT_TRUE (window.takeFocus ([&plugin] { plugin.frame->service (std::chrono::milliseconds (300)); }));
+
+    EXPECT_TRUE (window.close (plugin.frame->descriptors(), [&plugin] { plugin.frame->service (std::chrono::milliseconds (1)); }))
+        << "JUCE did not ask the X server about the window that had the focus";
+
+    plugin.view->removed();
+}
+
+TEST (Vst3ViewClosing, AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning)
+{
+    if (! solvane::test::canStartOwnDisplay() || ! solvane::test::canRunWindowManager())
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("Vst3ViewClosing.DISABLED_AWindowTheHostDestroysWhileJuceAsksAboutItLeavesTheHostRunning", true));
 }
 } // namespace

@@ -36,11 +36,11 @@ inline juce::StringArray onOwnDisplay (const juce::String& screen = {}, bool win
 }
 
 // Runs the named test of this program (usually a DISABLED_ one) in a child process on an X
-// server of its own; success when it passed there.
-inline testing::AssertionResult runOnOwnDisplay (const juce::String& testName)
+// server of its own, with a window manager when asked; success when it passed there.
+inline testing::AssertionResult runOnOwnDisplay (const juce::String& testName, bool windowManager = false)
 {
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    auto command = onOwnDisplay();
+    auto command = onOwnDisplay ({}, windowManager);
     command.addArray ({ self, "--gtest_also_run_disabled_tests", "--gtest_filter=" + testName });
     juce::ChildProcess child;
 

@@ -74,6 +74,7 @@ public:
 
     int timersRegistered() const noexcept { return (int) timers.size(); }
     int fdsRegistered() const noexcept { return (int) fds.size(); }
+    const std::vector<int>& registeredFds() const noexcept { return fds; }
     bool offeredEveryThreadCheckCorrectly() const noexcept { return threadCheckWrong.load() == 0; }
 
     // Called back by the plug-in's GUI when it wants another size.
