@@ -38,7 +38,10 @@ ArrangedChannelsComponent::ArrangedChannelsComponent (Vst::IComponent* component
 ArrangedChannelsComponent::~ArrangedChannelsComponent()
 {
     // JUCE's component lets go of its controller under a MessageManagerLock.
-    takeOverMessageThreadIfUnanswered();
+    const ScopedMessageThread messageThread;
+    units.reset();
+    connection.reset();
+    contextRequirements.reset();
     processor->release();
     component->release();
 }
@@ -74,7 +77,7 @@ tresult PLUGIN_API ArrangedChannelsComponent::initialize (FUnknown* context)
 
 tresult PLUGIN_API ArrangedChannelsComponent::terminate()
 {
-    takeOverMessageThreadIfUnanswered();
+    const ScopedMessageThread messageThread;
     return component->terminate();
 }
 

@@ -28,7 +28,13 @@ EditControllerWrapper::EditControllerWrapper (Vst::IEditController* controllerTo
 
 EditControllerWrapper::~EditControllerWrapper()
 {
-    takeOverMessageThreadIfUnanswered();
+    const ScopedMessageThread messageThread;
+    controller2.reset();
+    midiMapping.reset();
+    infoListener.reset();
+    units.reset();
+    connection.reset();
+    dependent.reset();
     controller->release();
 }
 
@@ -67,7 +73,7 @@ tresult PLUGIN_API EditControllerWrapper::initialize (FUnknown* context)
 
 tresult PLUGIN_API EditControllerWrapper::terminate()
 {
-    takeOverMessageThreadIfUnanswered();
+    const ScopedMessageThread messageThread;
     views->closeAll();
     return controller->terminate();
 }

@@ -3,6 +3,8 @@
 #include "MessageThreadHandover.h"
 #include "Vst3Sdk.h"
 
+#include <utility>
+
 namespace solvane::vst3
 {
 // The VST3 rules give an object one identity: a query from any of its interfaces answers the
@@ -29,6 +31,13 @@ public:
 
     JuceInterface (const JuceInterface&) = delete;
     JuceInterface& operator= (const JuceInterface&) = delete;
+
+    // Lets go of JUCE's interface before the wrapper's own end, where its owner wants it.
+    void reset()
+    {
+        if (auto* released = std::exchange (target, nullptr))
+            released->release();
+    }
 
     Interface* operator->() const noexcept { return target; }
     explicit operator bool() const noexcept { return target != nullptr; }
@@ -128,7 +137,7 @@ public:
 
     Steinberg::tresult PLUGIN_API disconnect (Steinberg::Vst::IConnectionPoint* other) override
     {
-        takeOverMessageThreadIfUnanswered();
+        const ScopedMessageThread messageThread;
         return connection->disconnect (other);
     }
 

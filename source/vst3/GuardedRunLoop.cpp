@@ -1,5 +1,6 @@
 #include "GuardedRunLoop.h"
 
+#include "MessageThreadHandover.h"
 #include "WrapperRefCount.h"
 #include "compat/XErrorGuard.h"
 
@@ -47,8 +48,14 @@ protected:
 
         if (auto* target = handler.load())
         {
-            const tarn::compat::XErrorGuard guard;
-            call (*target);
+            const HostDispatch dispatch;
+
+            if (dispatch.mayRun())
+            {
+                const tarn::compat::XErrorGuard guard;
+                const RunLoopBatch batch;
+                call (*target);
+            }
         }
 
         this->releaseOne();
@@ -92,21 +99,30 @@ GuardedRunLoop::GuardedRunLoop (Linux::IRunLoop* hostToUse)
 
 GuardedRunLoop::~GuardedRunLoop()
 {
+    RunLoopBatch::forget (*this);
+
     // JUCE unregisters everything when its view is removed, before this loop goes; whatever
     // is left must not stay with the host.
-    const auto drop = [] (auto& relays, auto&& unregister)
+    const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+
+    for (auto& registration : events)
     {
-        for (auto& entry : relays)
-        {
-            if (entry.second->callsAHandler())
-                unregister (entry.second);
+        if (registration.atHost)
+            host->unregisterEventHandler (registration.relay);
 
-            entry.second->release();
-        }
-    };
+        registration.relay->callHandler (nullptr);
+        registration.relay->release();
+    }
 
-    drop (eventRelays, [this] (EventRelay* relay) { host->unregisterEventHandler (relay); });
-    drop (timerRelays, [this] (TimerRelay* relay) { host->unregisterTimer (relay); });
+    for (auto& registration : timers)
+    {
+        if (registration.relay->callsAHandler())
+            host->unregisterTimer (registration.relay);
+
+        registration.relay->callHandler (nullptr);
+        registration.relay->release();
+    }
+
     host->release();
 }
 
@@ -122,53 +138,183 @@ tresult PLUGIN_API GuardedRunLoop::queryInterface (const TUID iid, void** obj)
     return kNoInterface;
 }
 
-template <typename RelayType, typename Handler>
-RelayType* GuardedRunLoop::relayFor (std::vector<std::pair<Handler*, RelayType*>>& relays, Handler* handler, bool create)
-{
-    const std::lock_guard<std::mutex> lock (relaysLock);
-    const auto found = std::find_if (relays.begin(), relays.end(), [handler] (const auto& entry) { return entry.first == handler; });
-
-    if (found != relays.end())
-        return found->second;
-
-    if (! create)
-        return nullptr;
-
-    relays.emplace_back (handler, new RelayType (handler));
-    return relays.back().second;
-}
-
-// The host is called outside the lock: it may call a relay from another thread meanwhile, and
-// JUCE may register again from inside that call.
-template <typename RelayType, typename Handler, typename HostCall>
-tresult GuardedRunLoop::pass (std::vector<std::pair<Handler*, RelayType*>>& relays, Handler* handler, bool registering, HostCall&& hostCall)
-{
-    auto* relay = handler != nullptr ? relayFor (relays, handler, registering) : nullptr;
-
-    if (relay == nullptr)
-        return kInvalidArgument;
-
-    relay->callHandler (registering ? handler : nullptr);
-    return hostCall (relay);
-}
-
 tresult PLUGIN_API GuardedRunLoop::registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd)
 {
-    return pass (eventRelays, handler, true, [this, fd] (EventRelay* relay) { return host->registerEventHandler (relay, fd); });
+    if (handler == nullptr)
+        return kInvalidArgument;
+
+    const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+    const auto known = std::find_if (events.begin(), events.end(),
+                                     [handler, fd] (const auto& registration) { return registration.handler == handler && registration.fd == fd; });
+
+    if (known != events.end())
+    {
+        // Unregistered in this batch and registered again: the host keeps what it has.
+        known->relay->callHandler (handler);
+
+        if (! known->atHost)
+            known->atHost = host->registerEventHandler (known->relay, fd) == kResultOk;
+
+        return kResultOk;
+    }
+
+    auto* relay = new EventRelay (handler);
+    events.push_back ({ handler, fd, relay, false });
+    const auto result = host->registerEventHandler (relay, fd);
+
+    // The host may have called back into this loop meanwhile.
+    for (auto& registration : events)
+        if (registration.relay == relay)
+            registration.atHost = result == kResultOk;
+
+    return result;
 }
 
 tresult PLUGIN_API GuardedRunLoop::unregisterEventHandler (Linux::IEventHandler* handler)
 {
-    return pass (eventRelays, handler, false, [this] (EventRelay* relay) { return host->unregisterEventHandler (relay); });
+    auto found = false;
+
+    {
+        const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+
+        for (auto& registration : events)
+        {
+            if (registration.handler == handler)
+            {
+                registration.relay->callHandler (nullptr);
+                found = true;
+            }
+        }
+    }
+
+    if (! found)
+        return kInvalidArgument;
+
+    if (RunLoopBatch::isOpen())
+        RunLoopBatch::notePending (*this);
+    else
+        flush();
+
+    return kResultOk;
+}
+
+void GuardedRunLoop::flush()
+{
+    const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+
+    for (auto& registration : events)
+    {
+        if (registration.atHost && ! registration.relay->callsAHandler())
+        {
+            host->unregisterEventHandler (registration.relay);
+            registration.atHost = false;
+        }
+    }
 }
 
 tresult PLUGIN_API GuardedRunLoop::registerTimer (Linux::ITimerHandler* handler, Linux::TimerInterval milliseconds)
 {
-    return pass (timerRelays, handler, true, [this, milliseconds] (TimerRelay* relay) { return host->registerTimer (relay, milliseconds); });
+    if (handler == nullptr)
+        return kInvalidArgument;
+
+    TimerRelay* relay = nullptr;
+
+    {
+        const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+        const auto known = std::find_if (timers.begin(), timers.end(), [handler] (const auto& registration) { return registration.handler == handler; });
+
+        if (known != timers.end())
+        {
+            relay = known->relay;
+        }
+        else
+        {
+            relay = new TimerRelay (handler);
+            timers.push_back ({ handler, relay });
+        }
+
+        relay->callHandler (handler);
+    }
+
+    return host->registerTimer (relay, milliseconds);
 }
 
 tresult PLUGIN_API GuardedRunLoop::unregisterTimer (Linux::ITimerHandler* handler)
 {
-    return pass (timerRelays, handler, false, [this] (TimerRelay* relay) { return host->unregisterTimer (relay); });
+    TimerRelay* relay = nullptr;
+
+    {
+        const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+
+        for (auto& registration : timers)
+            if (registration.handler == handler)
+                relay = registration.relay;
+
+        if (relay == nullptr)
+            return kInvalidArgument;
+
+        relay->callHandler (nullptr);
+    }
+
+    return host->unregisterTimer (relay);
+}
+
+//==============================================================================
+namespace
+{
+thread_local int batchDepth = 0;
+
+struct PendingLoops
+{
+    std::mutex lock;
+    std::vector<GuardedRunLoop*> loops;
+};
+
+// Never destroyed: a loop may go from a host's destructor at exit.
+PendingLoops& pendingLoops()
+{
+    static auto& pending = *new PendingLoops;
+    return pending;
+}
+} // namespace
+
+RunLoopBatch::RunLoopBatch()
+{
+    ++batchDepth;
+}
+
+RunLoopBatch::~RunLoopBatch()
+{
+    if (--batchDepth > 0)
+        return;
+
+    auto& pending = pendingLoops();
+    const std::lock_guard<std::mutex> lock (pending.lock);
+
+    for (auto* loop : pending.loops)
+        loop->flush();
+
+    pending.loops.clear();
+}
+
+bool RunLoopBatch::isOpen() noexcept
+{
+    return batchDepth > 0;
+}
+
+void RunLoopBatch::notePending (GuardedRunLoop& loop)
+{
+    auto& pending = pendingLoops();
+    const std::lock_guard<std::mutex> lock (pending.lock);
+
+    if (std::find (pending.loops.begin(), pending.loops.end(), &loop) == pending.loops.end())
+        pending.loops.push_back (&loop);
+}
+
+void RunLoopBatch::forget (GuardedRunLoop& loop)
+{
+    auto& pending = pendingLoops();
+    const std::lock_guard<std::mutex> lock (pending.lock);
+    pending.loops.erase (std::remove (pending.loops.begin(), pending.loops.end(), &loop), pending.loops.end());
 }
 } // namespace solvane::vst3

@@ -3,17 +3,24 @@
 #include "Vst3Sdk.h"
 
 #include <mutex>
-#include <utility>
 #include <vector>
 
 namespace solvane::vst3
 {
-// The host's run loop as JUCE's view gets it. JUCE reads its X events only from the handlers
-// it registers here, and while it handles one it asks the X server about windows of the host's
-// (the focused one and those around it), which the host may destroy in between: the BadWindow
-// error that follows would go to the host's X error handler, and GTK's ends the host. Each
-// handler JUCE registers reaches the host as a relay of ours that calls JUCE inside an
-// XErrorGuard.
+// The host's run loop as JUCE's view gets it. Each handler JUCE registers reaches the host as
+// a relay of ours that calls JUCE:
+// - inside an XErrorGuard. While it handles an event JUCE asks the X server about windows of
+//   the host's (the focused one and those around it), which the host may destroy in between:
+//   the BadWindow error that follows would go to the host's X error handler, and GTK's ends
+//   the host;
+// - only while no teardown holds JUCE (see ScopedMessageThread); the host calls again later.
+//
+// One relay for each descriptor: JUCE registers one handler for several descriptors and
+// unregisters them with one call, which some hosts (Carla) take to remove only the first.
+// JUCE also unregisters all of them from its run loop and registers them again whenever a view
+// comes or goes; inside a RunLoopBatch the host sees only what changed in the end, so a host
+// that services one plug-in's run loop on another thread does not have that loop changed under
+// it when nothing about it changed.
 //
 // A relay stays as long as this loop, after JUCE unregistered its handler too: a host that
 // calls a handler it collected before the unregistration reaches a relay that does nothing.
@@ -44,22 +51,52 @@ public:
     Steinberg::tresult PLUGIN_API registerTimer (Steinberg::Linux::ITimerHandler* handler, Steinberg::Linux::TimerInterval milliseconds) override;
     Steinberg::tresult PLUGIN_API unregisterTimer (Steinberg::Linux::ITimerHandler* handler) override;
 
+    // Hands the host the unregistrations JUCE made since the last time.
+    void flush();
+
 private:
     class EventRelay;
     class TimerRelay;
 
-    // The relay for `handler`, made when asked to and there is none yet.
-    template <typename RelayType, typename Handler>
-    RelayType* relayFor (std::vector<std::pair<Handler*, RelayType*>>& relays, Handler* handler, bool create);
+    struct EventRegistration
+    {
+        Steinberg::Linux::IEventHandler* handler;
+        Steinberg::Linux::FileDescriptor fd;
+        EventRelay* relay;
+        bool atHost;
+    };
 
-    // Registers or unregisters `handler`'s relay with the host through `hostCall`.
-    template <typename RelayType, typename Handler, typename HostCall>
-    Steinberg::tresult pass (std::vector<std::pair<Handler*, RelayType*>>& relays, Handler* handler, bool registering, HostCall&& hostCall);
+    struct TimerRegistration
+    {
+        Steinberg::Linux::ITimerHandler* handler;
+        TimerRelay* relay;
+    };
 
     Steinberg::Linux::IRunLoop* const host;
-    std::mutex relaysLock;
-    std::vector<std::pair<Steinberg::Linux::IEventHandler*, EventRelay*>> eventRelays;
-    std::vector<std::pair<Steinberg::Linux::ITimerHandler*, TimerRelay*>> timerRelays;
+
+    // Recursive: the host may call a relay from inside a registration, and JUCE register again.
+    std::recursive_mutex registrationsLock;
+    std::vector<EventRegistration> events;
+    std::vector<TimerRegistration> timers;
 };
 #pragma GCC diagnostic pop
+
+// While one exists on a thread, unregistrations JUCE makes there reach the host only when the
+// outermost one ends, less those JUCE made good again by then.
+class RunLoopBatch
+{
+public:
+    RunLoopBatch();
+    ~RunLoopBatch();
+
+    RunLoopBatch (const RunLoopBatch&) = delete;
+    RunLoopBatch& operator= (const RunLoopBatch&) = delete;
+
+    // Whether the calling thread is inside one.
+    static bool isOpen() noexcept;
+
+    // `loop` has unregistrations for the host; a loop that goes is forgotten.
+    static void notePending (GuardedRunLoop& loop);
+    static void forget (GuardedRunLoop& loop);
+};
 } // namespace solvane::vst3

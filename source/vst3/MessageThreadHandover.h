@@ -2,17 +2,50 @@
 
 namespace solvane::vst3
 {
-// On Linux JUCE's message thread is whichever thread last serviced the host's run loop for
-// a plug-in window; JUCE's own message thread is stopped from the first such call on. A host
-// may end the thread that serviced its run loop and then tear the plug-in down from another
-// one: Carla does so when it quits. JUCE deletes editors and lets go of objects under a
-// MessageManagerLock, which then waits for a message thread that no longer exists.
+// On Linux JUCE's message thread is whichever thread last serviced the host's run loop for a
+// plug-in window; JUCE's own message thread is stopped from the first such call on, until the
+// last of its views goes. A host may end the thread that serviced its run loop and then tear
+// the plug-in down from another one (Carla does so when it quits): JUCE deletes editors and
+// lets go of objects under a MessageManagerLock, which then waits for ever for a thread that
+// no longer exists. A host may also tear one plug-in down from its main thread while another
+// thread goes on servicing the run loop of the other windows (Carla removes a plug-in so).
 //
-// Before such a call, this asks the message thread to answer a message. Only when it does not
-// answer within a bounded time does the calling thread take over as the message thread, as
-// JUCE does itself whenever the host's run loop calls it. A message thread that is alive
-// (Carla's engine thread servicing the run loop while the main thread removes a plug-in) keeps
-// its role: taking it over would let the calling thread delete an editor while the run-loop
-// thread goes on painting it.
-void takeOverMessageThreadIfUnanswered();
+// JUCE's code reaches that thread only through the run loop's handlers, which go through our
+// relays (GuardedRunLoop). So while a run loop drives JUCE, a teardown call holds JUCE for its
+// scope: it waits for a dispatch under way to return, the relays skip theirs meanwhile (the
+// host calls them again), and the calling thread is JUCE's message thread. The run-loop thread
+// takes the role back with its next dispatch, and one that has ended is not waited for. While
+// JUCE's own message thread runs, nothing is held: JUCE's locks work as they are.
+class ScopedMessageThread
+{
+public:
+    ScopedMessageThread();
+    ~ScopedMessageThread();
+
+    ScopedMessageThread (const ScopedMessageThread&) = delete;
+    ScopedMessageThread& operator= (const ScopedMessageThread&) = delete;
+
+private:
+    bool holdsJuce = false;
+};
+
+// One dispatch of a host's run loop into JUCE, made only when no teardown holds JUCE.
+class HostDispatch
+{
+public:
+    HostDispatch();
+    ~HostDispatch();
+
+    HostDispatch (const HostDispatch&) = delete;
+    HostDispatch& operator= (const HostDispatch&) = delete;
+
+    bool mayRun() const noexcept { return entered; }
+
+private:
+    bool entered = false;
+};
+
+// JUCE's views come and go: with the last one, JUCE's own message thread runs again.
+void noteJuceViewMade() noexcept;
+void noteJuceViewGone() noexcept;
 } // namespace solvane::vst3

@@ -47,21 +47,29 @@ PlugViewWrapper::PlugViewWrapper (IPlugView* viewToUse, std::shared_ptr<ViewList
       contentScale (viewToUse),
       list (std::move (controllerViews))
 {
+    noteJuceViewMade();
     list->add (*this);
 }
 
 PlugViewWrapper::~PlugViewWrapper()
 {
     list->remove (*this);
-    takeOverMessageThreadIfUnanswered();
 
-    if (isAttached)
-        view->removed();
+    {
+        const ScopedMessageThread messageThread;
+        const RunLoopBatch batch;
 
-    // JUCE's view may outlive this wrapper when the host still holds one of its other
-    // interfaces; it must not keep our frame.
-    view->setFrame (nullptr);
-    view->release();
+        if (isAttached)
+            view->removed();
+
+        // Nothing of the host's may stay with JUCE's view.
+        view->setFrame (nullptr);
+        contentScale.reset();
+        dependent.reset();
+        view->release();
+    }
+
+    noteJuceViewGone();
 }
 
 tresult PLUGIN_API PlugViewWrapper::queryInterface (const TUID iid, void** obj)
@@ -88,6 +96,7 @@ tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
     if (controllerTerminated)
         return kResultFalse;
 
+    const RunLoopBatch batch;
     const auto result = view->attached (parent, type);
     isAttached = isAttached || result == kResultOk;
     removedForHost = removedForHost && ! isAttached;
@@ -99,7 +108,8 @@ tresult PLUGIN_API PlugViewWrapper::removed()
     if (std::exchange (removedForHost, false))
         return kResultOk;
 
-    takeOverMessageThreadIfUnanswered();
+    const ScopedMessageThread messageThread;
+    const RunLoopBatch batch;
     isAttached = false;
     return view->removed();
 }
@@ -109,7 +119,8 @@ void PlugViewWrapper::removeForHost()
     if (! isAttached)
         return;
 
-    takeOverMessageThreadIfUnanswered();
+    const ScopedMessageThread messageThread;
+    const RunLoopBatch batch;
     isAttached = false;
     removedForHost = true;
     view->removed();
@@ -123,7 +134,8 @@ void PlugViewWrapper::closeForTerminate()
     // JUCE makes the editor with the view, attached or not; it must go while the processor it
     // reads is still there. A view that is not attached has no run loop to leave, and the
     // host's frame may be gone.
-    takeOverMessageThreadIfUnanswered();
+    const ScopedMessageThread messageThread;
+    const RunLoopBatch batch;
 
     if (! isAttached)
     {
