@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 namespace solvane::vst3
 {
@@ -91,6 +92,37 @@ public:
     }
 };
 #pragma GCC diagnostic pop
+
+namespace
+{
+// Loops are laid out one after the other and their places never taken again; past the last
+// one (16384 windows in one process) they come from the heap, in no particular order.
+constexpr size_t loopPlaces = 16384;
+alignas (GuardedRunLoop) unsigned char loopStore[loopPlaces][sizeof (GuardedRunLoop)];
+std::atomic<size_t> nextLoopPlace { 0 };
+
+bool isStored (const GuardedRunLoop* loop) noexcept
+{
+    const auto* place = reinterpret_cast<const unsigned char*> (loop);
+    return place >= loopStore[0] && place < loopStore[0] + sizeof (loopStore);
+}
+} // namespace
+
+std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter> GuardedRunLoop::make (Linux::IRunLoop* hostToUse)
+{
+    if (const auto place = nextLoopPlace.fetch_add (1); place < loopPlaces)
+        return std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter> (new (loopStore[place]) GuardedRunLoop (hostToUse));
+
+    return std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter> (new GuardedRunLoop (hostToUse));
+}
+
+void GuardedRunLoopDeleter::operator() (GuardedRunLoop* loop) const
+{
+    if (isStored (loop))
+        loop->~GuardedRunLoop();
+    else
+        delete loop;
+}
 
 GuardedRunLoop::GuardedRunLoop (Linux::IRunLoop* hostToUse)
     : host (hostToUse)

@@ -2,6 +2,7 @@
 
 #include "Vst3Sdk.h"
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -30,10 +31,23 @@ namespace solvane::vst3
 // does nothing.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class GuardedRunLoop;
+
+struct GuardedRunLoopDeleter
+{
+    void operator() (GuardedRunLoop* loop) const;
+};
+
 class GuardedRunLoop final : public Steinberg::Linux::IRunLoop
 {
 public:
-    // Takes over the caller's reference to `host`.
+    // Takes over the caller's reference to `host`. JUCE drives all its windows from the run
+    // loop it holds at the lowest address, and moves everything it registered whenever that
+    // changes; a loop made here lies above every one made before, so JUCE stays with the
+    // oldest window's loop as others come and go, and a host that services that loop on
+    // another thread does not have it changed under it.
+    static std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter> make (Steinberg::Linux::IRunLoop* host);
+
     explicit GuardedRunLoop (Steinberg::Linux::IRunLoop* host);
     ~GuardedRunLoop();
 

@@ -244,7 +244,7 @@ tresult PlugViewWrapper::Frame::answerWithRunLoop (void** obj)
         return kResultOk;
     }
 
-    runLoops.push_back (std::make_unique<GuardedRunLoop> (hostLoop));
+    runLoops.push_back (GuardedRunLoop::make (hostLoop));
     *obj = static_cast<Linux::IRunLoop*> (runLoops.back().get());
     return kResultOk;
 }

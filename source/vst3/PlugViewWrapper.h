@@ -108,7 +108,7 @@ private:
 
         // One for each run loop the host's frames offered, kept with the frame: JUCE holds the
         // one it was given until its view is removed, and asks for it again then.
-        std::vector<std::unique_ptr<GuardedRunLoop>> runLoops;
+        std::vector<std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter>> runLoops;
     };
 
     Steinberg::IPlugView* view;
