@@ -80,6 +80,10 @@ juce::PopupMenu::Item makeSubMenuItem (const juce::String& text, const juce::Pop
     juce::PopupMenu::Item item (text);
     item.subMenu = std::make_unique<juce::PopupMenu> (subMenu);
     item.shortcutKeyDescription = rightText;
+
+    // JUCE gives a new item an id, and a click on a row with an id chooses it and closes the
+    // whole menu; a row without one opens its sub-menu on a click, as on a hover.
+    item.itemID = 0;
     return item;
 }
 } // namespace tarn

@@ -23,7 +23,7 @@ void drawMenuPanel (juce::Graphics& g, juce::Rectangle<float> area);
 juce::PopupMenu::Item makeMenuItem (const juce::String& text, const juce::String& rightText,
                                     std::function<void()> action, bool enabled = true, bool ticked = false);
 
-// An entry that opens a copy of the sub-menu.
+// An entry that opens a copy of the sub-menu, on a hover or a click.
 juce::PopupMenu::Item makeSubMenuItem (const juce::String& text, const juce::PopupMenu& subMenu,
                                        const juce::String& rightText = {});
 } // namespace tarn

@@ -183,6 +183,25 @@ TEST_F (MenuEndToEnd, TheMainMenuSetsTheWindowTo150Percent)
     }
 }
 
+// A click on "UI size", as on any row that opens a sub-menu, opens its sub-menu (it closed
+// the whole menu), and "150 %" in it is then chosen.
+TEST_F (MenuEndToEnd, AClickOnARowWithASubMenuOpensTheSubMenu)
+{
+    if (! canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    for (const auto& plugin : editorDeliverables)
+    {
+        const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "before-clicks.png").getFullPathName(), "--run",
+                                    click (973, 20), "--run", click (1002, 188), "--screen-snapshot",
+                                    shot (plugin, "clicked-row.png").getFullPathName(), "--run", click (1219, 250),
+                                    "--wait-size", "1500x540", "--after", shot (plugin, "clicked-150.png").getFullPathName() },
+                                  menuScreen);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("after: window 1500x540")) << run.output;
+    }
+}
+
 // At 200 %, with the window's right edge at the screen's, the main menu opens against that
 // edge and "UI size" opens its sub-menu on the menu's left. The pointer rests on "Keep preset
 // list open", then on "UI size": each row's help shows whole on the screen, level with the
