@@ -38,7 +38,8 @@ void drawSeparator (juce::Graphics& g, const juce::Rectangle<float> area)
 void MenuLook::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, const int width, const int height,
                                                    const juce::PopupMenu::Options&)
 {
-    drawMenuPanel (g, juce::Rectangle<int> (width, height).toFloat());
+    // JUCE makes a menu's window opaque where windows cannot be transparent.
+    drawMenuWindow (g, juce::Rectangle<int> (width, height).toFloat(), ! juce::Desktop::canUseSemiTransparentWindows());
 }
 
 void MenuLook::drawPopupMenuItemWithOptions (juce::Graphics& g, const juce::Rectangle<int>& area,

@@ -63,6 +63,18 @@ void drawMenuPanel (juce::Graphics& g, const juce::Rectangle<float> area)
     g.drawRoundedRectangle (area.reduced (1.5f), 5.5f, 1.0f);
 }
 
+void drawMenuWindow (juce::Graphics& g, const juce::Rectangle<float> area, const bool windowIsOpaque)
+{
+    if (windowIsOpaque)
+    {
+        g.setGradientFill (juce::ColourGradient (palette::slateWarm, area.getX(), area.getY(),
+                                                 palette::navyWarm, area.getX(), area.getBottom(), false));
+        g.fillRect (area);
+    }
+
+    drawMenuPanel (g, area);
+}
+
 juce::PopupMenu::Item makeMenuItem (const juce::String& text, const juce::String& rightText,
                                     std::function<void()> action, const bool enabled, const bool ticked)
 {

@@ -19,6 +19,11 @@ void drawMenuText (juce::Graphics& g, const juce::String& text, juce::Rectangle<
 // a top highlight and a double outline.
 void drawMenuPanel (juce::Graphics& g, juce::Rectangle<float> area);
 
+// A popup menu's whole window: the panel, and where the window cannot be transparent (an X
+// server without a compositor, where JUCE makes menu windows opaque) the corners outside its
+// rounded outline filled with the menu's own background, not left to what the window held.
+void drawMenuWindow (juce::Graphics& g, juce::Rectangle<float> area, bool windowIsOpaque);
+
 // A menu entry; the right-hand text is shown as its shortcut text.
 juce::PopupMenu::Item makeMenuItem (const juce::String& text, const juce::String& rightText,
                                     std::function<void()> action, bool enabled = true, bool ticked = false);

@@ -3,6 +3,7 @@
 #include <uikit/MenuPainters.h>
 #include <uikit/Palette.h>
 
+#include "DesktopWindow.h"
 #include "ImageChecks.h"
 #include "JucePrinters.h"
 
@@ -260,6 +261,76 @@ TEST (MenuPanel, StaysInsideItsRoundedArea)
     EXPECT_EQ (image.getPixelAt (119, 79).getAlpha(), 0);
     EXPECT_GT (image.getPixelAt (60, 40).getAlpha(), 200);
     EXPECT_LT (image.getPixelAt (60, 40).getAlpha(), 255);
+}
+
+// Without a compositor JUCE makes a menu's window opaque: what the panel leaves outside its
+// rounded outline showed as black corners with a light edge. There the window's corners take
+// the menu's background; where windows can be transparent they stay clear.
+TEST (MenuPanel, AnOpaqueMenuWindowFillsItsCornersWithTheMenusBackground)
+{
+    for (const auto opaque : { true, false })
+    {
+        const auto image = paintImage (120, 80, [opaque] (juce::Graphics& g) { tarn::drawMenuWindow (g, { 0.0f, 0.0f, 120.0f, 80.0f }, opaque); });
+
+        for (const auto corner : { juce::Point<int> (0, 0), juce::Point<int> (119, 0), juce::Point<int> (0, 79), juce::Point<int> (119, 79) })
+        {
+            const auto pixel = image.getPixelAt (corner.x, corner.y);
+            EXPECT_EQ (pixel.getAlpha(), opaque ? 255 : 0) << corner.toString() << (opaque ? " opaque" : " transparent");
+
+            if (opaque)
+            {
+                EXPECT_GT (pixel.getBrightness(), palette::navyWarm.getBrightness() * 0.8f) << corner.toString();
+            }
+        }
+
+        EXPECT_EQ (image.getPixelAt (60, 40).getAlpha() == 255, opaque);
+    }
+}
+
+// A real menu window on the test's X server, which has no compositor: JUCE makes it opaque,
+// and every pixel of it is painted.
+TEST (MenuPanel, AMenuWindowThatCannotBeTransparentIsPaintedToItsCorners)
+{
+    tarn::MenuLook look;
+    juce::Component target;
+    target.setBounds (100, 100, 40, 20);
+    solvane::test::DesktopWindow window (target);
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (&look);
+    menu.addItem (tarn::makeMenuItem ("Tooltips", "ON", {}));
+    menu.addItem (tarn::makeMenuItem ("Delta", "OFF", {}));
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target));
+    solvane::test::DesktopWindow::runMessageLoop (200);
+
+    juce::Component* shown = nullptr;
+
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* candidate = juce::Desktop::getInstance().getComponent (i); candidate != &target && candidate->isShowing())
+            shown = candidate;
+
+    ASSERT_NE (shown, nullptr);
+
+    if (juce::Desktop::canUseSemiTransparentWindows())
+        GTEST_SKIP() << "the X server has a compositor";
+
+    // The corners show the menu's background, which runs from slate at the top to navy at the
+    // bottom: an unpainted corner of an opaque window is whatever its image held.
+    EXPECT_TRUE (shown->isOpaque());
+    const auto image = shown->createComponentSnapshot (shown->getLocalBounds(), true, 1.0f);
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    };
+
+    for (const auto x : { 0, image.getWidth() - 1 })
+    {
+        EXPECT_LT (distance (image.getPixelAt (x, 0), palette::slateWarm), 24) << x << " top";
+        EXPECT_LT (distance (image.getPixelAt (x, image.getHeight() - 1), palette::navyWarm), 24) << x << " bottom";
+    }
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    solvane::test::DesktopWindow::runMessageLoop (50);
 }
 
 TEST (MenuItems, BuildersCarryEverything)
