@@ -301,13 +301,18 @@ TEST (MenuPanel, AMenuWindowThatCannotBeTransparentIsPaintedToItsCorners)
     menu.addItem (tarn::makeMenuItem ("Tooltips", "ON", {}));
     menu.addItem (tarn::makeMenuItem ("Delta", "OFF", {}));
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target));
-    solvane::test::DesktopWindow::runMessageLoop (200);
 
+    // A loaded machine may take a while to put the menu's window up.
     juce::Component* shown = nullptr;
 
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* candidate = juce::Desktop::getInstance().getComponent (i); candidate != &target && candidate->isShowing())
-            shown = candidate;
+    for (int attempt = 0; attempt < 250 && shown == nullptr; ++attempt)
+    {
+        solvane::test::DesktopWindow::runMessageLoop (20);
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* candidate = juce::Desktop::getInstance().getComponent (i); candidate != &target && candidate->isShowing())
+                shown = candidate;
+    }
 
     ASSERT_NE (shown, nullptr);
 
