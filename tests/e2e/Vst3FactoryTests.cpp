@@ -3,11 +3,6 @@
 // the plug-in (its reference count keeps nothing alive), and plug-ins removed newest first.
 #include "Vst3Instance.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-#include <pluginterfaces/vst/ivsthostapplication.h>
-#pragma GCC diagnostic pop
-
 #include <array>
 #include <atomic>
 #include <optional>

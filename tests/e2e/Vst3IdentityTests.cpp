@@ -4,14 +4,6 @@
 // processor, past the wrapper that keeps re-activation apart from processing.
 #include "Vst3Instance.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-#include <pluginterfaces/base/iupdatehandler.h>
-#include <pluginterfaces/gui/iplugviewcontentscalesupport.h>
-#include <pluginterfaces/vst/ivstchannelcontextinfo.h>
-#include <pluginterfaces/vst/ivstunits.h>
-#pragma GCC diagnostic pop
-
 #include <map>
 #include <string>
 
