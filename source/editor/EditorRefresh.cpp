@@ -5,6 +5,8 @@
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr int tooltipDelayMs = 700;
@@ -68,13 +70,24 @@ void SolvaneEditor::closePopupsWhenHidden()
 {
     // Menus and tooltips are windows of their own: a host that hides the plug-in's window
     // (Carla does on Escape, by unmapping its own window around ours) would leave them on
-    // screen over nothing. The value box goes with them, as a menu does.
+    // screen over nothing. The value box goes with them, as a menu does, and so does a
+    // control's hover: JUCE hears of no pointer leaving a window its host hid, and the
+    // control's read-out would still show when the window comes back.
     const auto tipShown = tooltipWindow != nullptr && tooltipWindow->isVisible();
     const auto menuOpen = tarn::isMenuOpenFrom (*this);
     const auto valueBoxOpen = panel.getValueEditor() != nullptr;
+    const auto hovered = std::any_of (panel.getControls().begin(), panel.getControls().end(),
+                                      [] (const auto& control) { return control->hover; });
 
-    if (! (tipShown || menuOpen || valueBoxOpen) || (isShowing() && tarn::compat::isWindowViewable (*this)))
+    if (! (tipShown || menuOpen || valueBoxOpen || hovered) || (isShowing() && tarn::compat::isWindowViewable (*this)))
         return;
+
+    // The pointer leaves, as far as JUCE knows: the hovered control hears its exit.
+    if (auto* peer = hovered ? getPeer() : nullptr)
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, { -100000.0f, -100000.0f },
+                                juce::ModifierKeys::currentModifiers.withoutMouseButtons(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
 
     if (menuOpen)
         juce::PopupMenu::dismissAllActiveMenus();

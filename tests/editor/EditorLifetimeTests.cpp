@@ -161,6 +161,53 @@ TEST_F (EditorFixture, DISABLED_MenusTooltipsAndTheValueBoxCloseWhenTheHostHides
 
     closeEditor();
 }
+
+// The pointer rests on GAIN, whose read-out shows, and the host hides its window around the
+// editor (Carla on Escape): when the window comes back the read-out is gone until the pointer
+// moves over the knob again. JUCE hears of no pointer leaving a hidden window.
+TEST (EditorWindowHidden, AControlsHoverEndsWhenTheHostHidesItsWindow)
+{
+    if (! solvane::test::canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorFixture.DISABLED_AControlsHoverEndsWhenTheHostHidesItsWindow"));
+}
+
+TEST_F (EditorFixture, DISABLED_AControlsHoverEndsWhenTheHostHidesItsWindow)
+{
+    solvane::test::ignoreXErrors();
+    juce::Component host;
+    host.setBounds (0, 0, 1000, 400);
+    host.addToDesktop (0);
+    host.setVisible (true);
+
+    auto& window = openEditor (1.0f);
+    window.setVisible (true);
+    window.addToDesktop (0, host.getPeer()->getNativeHandle());
+    runMessageLoop (100);
+
+    vandrel::ui::SolvanePanel::Control* gain = nullptr;
+
+    for (const auto& control : window.getPanel().getControls())
+        if (control->parameter != nullptr && control->parameter->getParameterID() == "gain")
+            gain = control.get();
+
+    ASSERT_NE (gain, nullptr);
+    const auto centre = gain->getScreenBounds().getCentre().toFloat() - window.getScreenPosition().toFloat();
+    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, centre, {},
+                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                        juce::Time::currentTimeMillis());
+    runMessageLoop (100);
+    ASSERT_TRUE (gain->hover) << "the pointer rests on GAIN";
+
+    host.setVisible (false);
+    runMessageLoop (500);
+    host.setVisible (true);
+    runMessageLoop (100);
+    EXPECT_FALSE (gain->hover) << "GAIN's read-out still showed when the window came back";
+
+    closeEditor();
+}
 } // namespace
 
 // Windows come and go while the audio thread runs, as a user flicks through a host's plug-in
