@@ -237,6 +237,14 @@ TEST (UpdateFeedOverHttpsChild, DISABLED_AnEndlessServerIsCutOffAtTheDeadline)
     EXPECT_EQ (fetchText (server.url ("/endless"), {}, 1500), juce::String());
     const auto took = juce::Time::getMillisecondCounter() - began;
 
+    // The deadline is what ends the fetch; a sanitizer build on a loaded machine takes longer
+    // to tear the transfer down after it (2680 ms seen in the address lane under a full run).
+   #if defined (SOLVANE_SANITIZER_BUILD) && SOLVANE_SANITIZER_BUILD
+    constexpr auto latest = 4000u;
+   #else
+    constexpr auto latest = 2200u;
+   #endif
+
     EXPECT_GE (took, 1400u);
-    EXPECT_LE (took, 2200u);
+    EXPECT_LE (took, latest);
 }
