@@ -112,6 +112,27 @@ TEST_F (EditorFixture, RunsItsTimerAndTakesTheKeyboard)
     check (window.getTopBar());
 }
 
+// The editor embedded in a host's own native window, as a plug-in's window is.
+class HostWindowFixture : public EditorFixture
+{
+protected:
+    SolvaneEditor& openInHostWindow()
+    {
+        solvane::test::ignoreXErrors();
+        host.setBounds (0, 0, 1000, 400);
+        host.addToDesktop (0);
+        host.setVisible (true);
+
+        auto& window = openEditor (1.0f);
+        window.setVisible (true);
+        window.addToDesktop (0, host.getPeer()->getNativeHandle());
+        runMessageLoop (100);
+        return window;
+    }
+
+    juce::Component host;
+};
+
 // A host that hides its own window around the plug-in's (Carla does on Escape) takes the open
 // menu, tooltip and value box with it: menus and tooltips are windows of their own and would
 // stay on screen over nothing. An open menu closes when its window loses the keyboard focus,
@@ -121,20 +142,12 @@ TEST (EditorWindowHidden, MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWin
     if (! solvane::test::canStartOwnDisplay())
         GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
-    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorFixture.DISABLED_MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow"));
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("HostWindowFixture.DISABLED_MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow"));
 }
 
-TEST_F (EditorFixture, DISABLED_MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow)
+TEST_F (HostWindowFixture, DISABLED_MenusTooltipsAndTheValueBoxCloseWhenTheHostHidesItsWindow)
 {
-    solvane::test::ignoreXErrors();
-    juce::Component host;
-    host.setBounds (0, 0, 1000, 400);
-    host.addToDesktop (0);
-    host.setVisible (true);
-
-    auto& window = openEditor (1.0f);
-    window.setVisible (true);
-    window.addToDesktop (0, host.getPeer()->getNativeHandle());
+    auto& window = openInHostWindow();
     window.setTooltipWindow (true);
     runMessageLoop (100);
 
@@ -170,21 +183,12 @@ TEST (EditorWindowHidden, AControlsHoverEndsWhenTheHostHidesItsWindow)
     if (! solvane::test::canStartOwnDisplay())
         GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
 
-    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("EditorFixture.DISABLED_AControlsHoverEndsWhenTheHostHidesItsWindow"));
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("HostWindowFixture.DISABLED_AControlsHoverEndsWhenTheHostHidesItsWindow"));
 }
 
-TEST_F (EditorFixture, DISABLED_AControlsHoverEndsWhenTheHostHidesItsWindow)
+TEST_F (HostWindowFixture, DISABLED_AControlsHoverEndsWhenTheHostHidesItsWindow)
 {
-    solvane::test::ignoreXErrors();
-    juce::Component host;
-    host.setBounds (0, 0, 1000, 400);
-    host.addToDesktop (0);
-    host.setVisible (true);
-
-    auto& window = openEditor (1.0f);
-    window.setVisible (true);
-    window.addToDesktop (0, host.getPeer()->getNativeHandle());
-    runMessageLoop (100);
+    auto& window = openInHostWindow();
 
     vandrel::ui::SolvanePanel::Control* gain = nullptr;
 
