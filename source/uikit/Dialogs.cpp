@@ -26,6 +26,22 @@ public:
         returnKeyboardAfterDialog (owner.getComponent());
     }
 
+    // JUCE sends a new window's place to the X server again with its first picture, taking it
+    // from where it last heard the window was. A window manager that frames the window can
+    // report it at the screen's corner until it has placed it; on a loaded machine that report
+    // came first and the question stood in the corner of the screen, away from the plug-in.
+    // Drawn as it is shown, the first picture goes out before the window is even mapped.
+    void visibilityChanged() override
+    {
+        juce::AlertWindow::visibilityChanged();
+
+        if (auto* peer = getPeer(); peer != nullptr && isVisible())
+        {
+            repaint();
+            peer->performAnyPendingRepaintsNow();
+        }
+    }
+
     // Return acts only through a key that has it as its shortcut; JUCE would otherwise
     // press a lone key with it (the update notice without a link has only LATER, on Escape).
     bool keyPressed (const juce::KeyPress& key) override

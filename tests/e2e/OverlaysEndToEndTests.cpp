@@ -35,6 +35,11 @@ const juce::String clickDelete = "xdotool mousemove --window {window} 660 334 cl
 const juce::String clickQuestionsDelete = "xdotool mousemove --window {window} 467 208 click 1";
 const juce::String clickQuestionsCancel = "xdotool mousemove --window {window} 531 208 click 1";
 const juce::String clickMessagesOk = "xdotool mousemove --window {window} 500 227 click 1";
+// Inside the question's and the message's windows, around their keys: the plug-in draws there
+// once the dialog's window has gone from the screen. The message lies over (350, 120) and the
+// question does not.
+const juce::String underQuestion = "420,150,160,60", underMessage = "400,140,200,90";
+const juce::String questionsCancel = "531,208", messageAlone = "350,120";
 const juce::Rectangle<int> vuMeter (610, 160, 120, 100);
 
 // A card or the metadata plate opening or closing redraws the whole window; picking a
@@ -215,18 +220,24 @@ TEST_F (Overlays, TheBrowserHasTheKeysAgainOnceAQuestionOrMessageOverItCloses)
 
         const auto kind = juce::File (plugin).getFileExtension().substring (1) + (hostKeepsFocus ? "-kept" : "");
         const auto afterQuestion = scratch (kind + "-after-question.png"), afterMessage = scratch (kind + "-after-message.png");
-        // A sanitizer build takes longer to hand the keys back after the dialog's window went.
-        const juce::String pause = hostKeepsFocus ? " sleep 0.8 " : SOLVANE_SANITIZER_BUILD ? " sleep 1.5 " : " sleep 0.3 ";
+        // The user presses Escape once the dialog has gone from the screen: a key pressed while
+        // its window is still there goes to that window, and a loaded machine can take longer
+        // than any pause to close it. A sanitizer build takes longer to hand the keys back after
+        // the dialog's window went.
+        const juce::String escapeAfterPause = juce::String ("xdotool sleep ")
+                                              + (hostKeepsFocus ? "0.8" : SOLVANE_SANITIZER_BUILD ? "1.5" : "0.3") + " key Escape";
 
         juce::StringArray arguments { "gui", plugin, "--screenshot", scratch (kind + "-start.png").getFullPathName(),
                                       "--run", clickName, "--wait-paint", drawnWhole, "--run", clickUserSection, "--wait-paint", rowsDrawn,
-                                      "--run", clickFirstRow, "--run", clickDelete,
-                                      "--run", clickQuestionsCancel + pause + "key Escape", "--wait-paint", drawnWhole,
+                                      "--run", clickFirstRow, "--run", clickDelete, "--wait-window", questionsCancel,
+                                      "--run", clickQuestionsCancel, "--wait-paint", underQuestion,
+                                      "--run", escapeAfterPause, "--wait-paint", drawnWhole,
                                       "--snapshot", afterQuestion.getFullPathName(),
-                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickDelete,
+                                      "--run", clickName, "--wait-paint", drawnWhole, "--run", clickDelete, "--wait-window", questionsCancel,
                                       "--run", "find " + config + " -name Okapi.solvane -delete",
-                                      "--run", clickQuestionsDelete, "--run", clickMessagesOk + pause + "key Escape",
-                                      "--wait-paint", drawnWhole, "--after", afterMessage.getFullPathName() };
+                                      "--run", clickQuestionsDelete, "--wait-window", messageAlone, "--run", clickMessagesOk, "--wait-paint", underMessage,
+                                      "--run", escapeAfterPause, "--wait-paint", drawnWhole,
+                                      "--after", afterMessage.getFullPathName() };
 
         if (hostKeepsFocus)
             arguments.add ("--host-keeps-focus");

@@ -1,8 +1,11 @@
 #include "uikit/Dialogs.h"
 
+#include "DesktopWindow.h"
 #include "JucePrinters.h"
 #include "ModalAlerts.h"
 #include "XErrors.h"
+
+#include "WindowManagerFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -121,4 +124,26 @@ TEST_F (DialogFixture, AMessageHasOneOkForReturnAndEscape)
         pressKey (shown(), key);
         EXPECT_EQ (topAlert(), nullptr);
     }
+}
+
+// A window manager frames a dialog's window before it places it, and until then the window is
+// reported at the screen's corner. The test does what such a manager does on a loaded machine:
+// it frames the question's window at the corner before the window has been drawn. Where the
+// question asks to be put (what a window manager reads to place it) stays centred over what
+// it was opened over.
+TEST_F (DialogFixture, AQuestionFramedAtTheScreensCornerStillAsksToBeCentredOverItsOwner)
+{
+    solvane::test::DesktopWindow window (parent);
+    tarn::askYesNo (&parent, &look, "Delete preset", "Move \"Okapi\" to the recycle bin?", "Delete", "Cancel", {});
+    auto& alert = shown();
+    const auto wanted = alert.getScreenPosition();
+    ASSERT_TRUE (parent.getScreenBounds().contains (alert.getScreenBounds())) << alert.getScreenBounds().toString();
+
+    {
+        solvane::test::WindowManagerFrame frame (alert.getPeer()->getNativeHandle());
+        solvane::test::DesktopWindow::runMessageLoop (300);
+        EXPECT_EQ (frame.requestedPosition().value_or (juce::Point<int> (-1, -1)), wanted);
+    }
+
+    dismissAllAlerts();
 }

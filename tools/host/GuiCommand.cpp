@@ -18,6 +18,7 @@ struct Step
         resize,
         waitForSize,
         waitForPaint,
+        waitForWindowOver,
         snapshot,
         screenSnapshot,
         controller,
@@ -65,6 +66,22 @@ juce::Rectangle<int> areaArgument (const juce::String& option, const juce::Strin
     return { numbers[0], numbers[1], numbers[2], numbers[3] };
 }
 
+// A point of the window as X,Y in whole pixels, held as an empty area there.
+juce::Rectangle<int> pointArgument (const juce::String& option, const juce::String& text)
+{
+    const auto parts = juce::StringArray::fromTokens (text, ",", {});
+
+    if (parts.size() != 2)
+        fail (option + " wants X,Y in whole pixels, got: " + text);
+
+    const auto x = numberArgument (option, parts[0].trim()), y = numberArgument (option, parts[1].trim());
+
+    if (! (x >= 0.0 && x <= 8192.0 && y >= 0.0 && y <= 8192.0) || x != std::floor (x) || y != std::floor (y))
+        fail (option + " wants X,Y in whole pixels, got: " + text);
+
+    return { (int) x, (int) y, 0, 0 };
+}
+
 juce::String sizeText (juce::Rectangle<int> size)
 {
     return juce::String (size.getWidth()) + "x" + juce::String (size.getHeight());
@@ -74,6 +91,59 @@ juce::String timersText (const std::optional<std::pair<int, int>>& counts)
 {
     return counts.has_value() ? "host timers " + juce::String (counts->first) + ", descriptors " + juce::String (counts->second)
                               : juce::String ("no host timers");
+}
+
+void doStep (GuiSession& session, const Step& step, juce::StringArray& report)
+{
+    switch (step.kind)
+    {
+        case Step::Kind::run:
+            session.watchPaint();
+            session.runProgram (step.text);
+            session.run (300);
+            break;
+
+        case Step::Kind::resize:
+        {
+            const auto taken = session.resizeEditor (step.size.getWidth(), step.size.getHeight());
+            session.waitForSize (taken);
+            report.add ("resized to " + sizeText (step.size) + ": editor " + sizeText (taken));
+            break;
+        }
+
+        case Step::Kind::waitForSize:
+            session.waitForSize (step.size);
+            break;
+
+        case Step::Kind::waitForPaint:
+            session.waitForPaint (step.size);
+            break;
+
+        case Step::Kind::waitForWindowOver:
+            session.waitForWindowOver (step.size.getPosition());
+            break;
+
+        case Step::Kind::snapshot:
+            writeScreenshot (session.screenshot(), step.text);
+            report.add ("snapshot " + sizeText (session.windowBounds()) + ": " + outputFile (step.text).getFullPathName());
+            break;
+
+        case Step::Kind::screenSnapshot:
+            writeScreenshot (session.screenshotOfScreen(), step.text);
+            report.add ("screen snapshot, window " + sizeText (session.windowBounds()) + ": "
+                        + outputFile (step.text).getFullPathName());
+            break;
+
+        case Step::Kind::cover:
+            session.coverArea (step.size, 400);
+            session.run (300);
+            break;
+
+        case Step::Kind::controller:
+            session.sendController ((int) step.event.sample, step.event.channel, step.event.controller, step.event.value);
+            session.run (300);
+            break;
+    }
 }
 } // namespace
 
@@ -112,6 +182,8 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
             steps.push_back ({ Step::Kind::waitForSize, {}, sizeArgument (option, args[++i]) });
         else if (option == "--wait-paint" && hasValue)
             steps.push_back ({ Step::Kind::waitForPaint, {}, areaArgument (option, args[++i]) });
+        else if (option == "--wait-window" && hasValue)
+            steps.push_back ({ Step::Kind::waitForWindowOver, {}, pointArgument (option, args[++i]) });
         else if (option == "--snapshot" && hasValue)
             steps.push_back ({ Step::Kind::snapshot, args[++i], {} });
         else if (option == "--screen-snapshot" && hasValue)
@@ -179,54 +251,38 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     writeScreenshot (picture, screenshotPath);
 
     juce::StringArray report;
+    juce::String lastProgram;
 
     for (const auto& step : steps)
     {
-        switch (step.kind)
+        try
         {
-            case Step::Kind::run:
-                session.watchPaint();
-                session.runProgram (step.text);
-                session.run (300);
-                break;
+            doStep (session, step, report);
+        }
+        catch (const std::exception& e)
+        {
+            // A step that fails on a loaded machine is told with what came before it and a
+            // picture of the screen as it stood, so that a failure seen once can be read.
+            const auto failedShot = juce::File (outputFile (screenshotPath)).withFileExtension ("failed.png");
+            juce::String context = juce::String (e.what());
 
-            case Step::Kind::resize:
+            try
             {
-                const auto taken = session.resizeEditor (step.size.getWidth(), step.size.getHeight());
-                session.waitForSize (taken);
-                report.add ("resized to " + sizeText (step.size) + ": editor " + sizeText (taken));
-                break;
+                writeScreenshot (session.screenshotOfScreen(), failedShot.getFullPathName());
+                context << "\nthe screen then: " << failedShot.getFullPathName();
+            }
+            catch (const std::exception&)
+            {
             }
 
-            case Step::Kind::waitForSize:
-                session.waitForSize (step.size);
-                break;
+            if (lastProgram.isNotEmpty())
+                context << "\nafter: " << lastProgram;
 
-            case Step::Kind::waitForPaint:
-                session.waitForPaint (step.size);
-                break;
-
-            case Step::Kind::snapshot:
-                writeScreenshot (session.screenshot(), step.text);
-                report.add ("snapshot " + sizeText (session.windowBounds()) + ": " + outputFile (step.text).getFullPathName());
-                break;
-
-            case Step::Kind::screenSnapshot:
-                writeScreenshot (session.screenshotOfScreen(), step.text);
-                report.add ("screen snapshot, window " + sizeText (session.windowBounds()) + ": "
-                            + outputFile (step.text).getFullPathName());
-                break;
-
-            case Step::Kind::cover:
-                session.coverArea (step.size, 400);
-                session.run (300);
-                break;
-
-            case Step::Kind::controller:
-                session.sendController ((int) step.event.sample, step.event.channel, step.event.controller, step.event.value);
-                session.run (300);
-                break;
+            fail (context);
         }
+
+        if (step.kind == Step::Kind::run)
+            lastProgram = step.text;
     }
 
     if (afterPath.isNotEmpty())

@@ -306,6 +306,13 @@ void GuiSession::waitForPaint (juce::Rectangle<int> area, int timeoutMs)
     }
 }
 
+void GuiSession::waitForWindowOver (juce::Point<int> point, int timeoutMs)
+{
+    if (! host::waitForWindowOver (window.getPeer()->getNativeHandle(), point, timeoutMs, [this] (int ms) { run (ms); }))
+        fail ("no window came over " + juce::String (point.x) + "," + juce::String (point.y) + " of the plug-in's window within "
+              + juce::String (timeoutMs) + " ms");
+}
+
 void GuiSession::run (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;

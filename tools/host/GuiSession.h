@@ -48,6 +48,11 @@ public:
     // rather than for a moment that a busy machine can take far longer to reach.
     void waitForPaint (juce::Rectangle<int> area, int timeoutMs = 10000);
 
+    // Runs the message loop until a window other than the host's (a dialog, a menu) lies over
+    // a point of the window; fails after the timeout. A click meant for that window waits for
+    // it: a busy machine can take longer than any pause to put it on the screen.
+    void waitForWindowOver (juce::Point<int> point, int timeoutMs = 10000);
+
     // Runs the message loop, and the audio when started, for a while.
     void run (int milliseconds);
 

@@ -134,4 +134,60 @@ void coverWindowArea (void* hostWindow, juce::Rectangle<int> area, int milliseco
     XSync (display, False);
     XCloseDisplay (display);
 }
+
+namespace
+{
+// The window that holds `window` among the root's children: the window itself, or the frame a
+// window manager put it in.
+Window topLevelOf (Display* display, Window window)
+{
+    for (;;)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return None;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == root || parent == None)
+            return window;
+
+        window = parent;
+    }
+}
+} // namespace
+
+bool waitForWindowOver (void* hostWindow, juce::Point<int> point, int timeoutMs, const std::function<void (int)>& run)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        throw std::runtime_error ("cannot open the X display to look at the windows");
+
+    const auto host = (Window) (juce::pointer_sized_uint) hostWindow;
+    const auto root = DefaultRootWindow (display);
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    auto covered = false;
+
+    for (;;)
+    {
+        int x = 0, y = 0, unusedX = 0, unusedY = 0;
+        Window unused = 0, topmost = 0;
+        XTranslateCoordinates (display, host, root, point.x, point.y, &x, &y, &unused);
+        // The root's child that is uppermost at that point of the screen.
+        XTranslateCoordinates (display, root, root, x, y, &unusedX, &unusedY, &topmost);
+        covered = topmost != None && topmost != topLevelOf (display, host);
+
+        if (covered || juce::Time::getMillisecondCounter() > end)
+            break;
+
+        run (20);
+    }
+
+    XCloseDisplay (display);
+    return covered;
+}
 } // namespace solvane::host

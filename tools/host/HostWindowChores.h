@@ -40,4 +40,9 @@ private:
 // the plug-in must draw it anew. Runs the message loop meanwhile through `run`.
 void coverWindowArea (void* hostWindow, juce::Rectangle<int> area, int milliseconds,
                       const std::function<void (int)>& run);
+
+// Runs the message loop through `run` until a window other than the host's (a dialog, a menu)
+// lies over a point of the host window on the screen, for at most `timeoutMs`; whether one
+// came. A click sent before then would land on the window under it.
+bool waitForWindowOver (void* hostWindow, juce::Point<int> point, int timeoutMs, const std::function<void (int)>& run);
 } // namespace solvane::host
