@@ -95,16 +95,16 @@ void PresetBrowser::showRowMenu (const Item& item)
     // watching the browser, so a menu left open never acts on a browser that has gone (the
     // destructor also takes it down).
     const auto mouse = juce::Desktop::getMousePosition();
-    menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withTargetComponent (&menuTargetFor (*this))
-                            .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 })
-                            .withDeletionCheck (*this),
-                        [browser = juce::Component::SafePointer<PresetBrowser> (this)] (int)
-                        {
-                            if (browser != nullptr)
-                                browser->rowMenuOpen = false;
-                        });
-    noteMenuOpenedFrom (*this);
+    showMenuFrom (std::move (menu),
+                  juce::PopupMenu::Options()
+                      .withTargetComponent (&menuTargetFor (*this))
+                      .withTargetScreenArea ({ mouse.x, mouse.y, 1, 1 })
+                      .withDeletionCheck (*this),
+                  [browser = juce::Component::SafePointer<PresetBrowser> (this)] (int)
+                  {
+                      if (browser != nullptr)
+                          browser->rowMenuOpen = false;
+                  });
     rowMenuOpen = true;
 }
 

@@ -110,11 +110,10 @@ void PresetMetaPlate::showCategoryMenu()
         }, true, i == categoryIndex));
     }
 
-    menu.showMenuAsync (juce::PopupMenu::Options()
-                            .withTargetComponent (this)
-                            .withTargetScreenArea (localAreaToGlobal (categoryPill()))
-                            .withMinimumWidth (categoryPill().getWidth()));
-    noteMenuOpenedFrom (*this);
+    showMenuFrom (std::move (menu), juce::PopupMenu::Options()
+                                        .withTargetComponent (this)
+                                        .withTargetScreenArea (localAreaToGlobal (categoryPill()))
+                                        .withMinimumWidth (categoryPill().getWidth()));
 }
 
 void PresetMetaPlate::textEditorTextChanged (juce::TextEditor& editor)

@@ -180,16 +180,13 @@ void showMenuWithTips (juce::PopupMenu menu, juce::LookAndFeel& lookAndFeel, con
 
     if (! tips)
     {
-        menu.showMenuAsync (options);
+        showMenuFrom (std::move (menu), options);
     }
     else
     {
         // The window goes when the menu closes, whatever closed it.
         auto tipWindow = std::make_shared<MenuTipWindow>();
-        menu.showMenuAsync (options, [tipWindow] (int) mutable { tipWindow.reset(); });
+        showMenuFrom (std::move (menu), options, [tipWindow] (int) mutable { tipWindow.reset(); });
     }
-
-    if (auto* target = options.getTargetComponent())
-        noteMenuOpenedFrom (*target);
 }
 } // namespace tarn

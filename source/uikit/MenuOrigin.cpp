@@ -1,5 +1,7 @@
 #include "MenuOrigin.h"
 
+#include "KeyboardTarget.h"
+
 namespace tarn
 {
 namespace
@@ -15,12 +17,40 @@ OpenMenu& openMenu()
     static OpenMenu menu;
     return menu;
 }
+
+// The component of `window` that has the keyboard: JUCE's focus, or the one last given the
+// keys (a host that keeps the window's focus for itself leaves JUCE's focus with none), or
+// else the window's own component.
+juce::Component* keyboardOwnerIn (juce::Component& window)
+{
+    for (auto* candidate : { juce::Component::getCurrentlyFocusedComponent(), wantedKeyboardComponent() })
+        if (candidate != nullptr && candidate->getTopLevelComponent() == &window)
+            return candidate;
+
+    return &window;
+}
 } // namespace
 
-void noteMenuOpenedFrom (const juce::Component& origin)
+void showMenuFrom (juce::PopupMenu menu, const juce::PopupMenu::Options& options, std::function<void (int)> onClosed)
 {
+    auto* target = options.getTargetComponent();
+    jassert (target != nullptr);
+
+    auto* window = target->getTopLevelComponent();
+    const juce::Component::SafePointer<juce::Component> hadKeys (keyboardOwnerIn (*window));
+
+    menu.showMenuAsync (options, [hadKeys, onClosed = std::move (onClosed)] (int result)
+                        {
+                            if (result != 0 && hadKeys != nullptr && hadKeys->isShowing()
+                                && juce::Component::getNumCurrentlyModalComponents() == 0)
+                                takeKeyboard (*hadKeys);
+
+                            if (onClosed)
+                                onClosed (result);
+                        });
+
     // showMenuAsync puts the menu's window on screen and makes it modal before it returns.
-    openMenu() = { juce::Component::getCurrentlyModalComponent(), origin.getTopLevelComponent() };
+    openMenu() = { juce::Component::getCurrentlyModalComponent(), window };
 }
 
 bool isMenuOpenFrom (const juce::Component& window)

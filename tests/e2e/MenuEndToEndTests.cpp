@@ -9,6 +9,10 @@
 
 #include <cmath>
 
+#ifndef SOLVANE_SANITIZER_BUILD
+ #define SOLVANE_SANITIZER_BUILD 0
+#endif
+
 namespace solvane::test
 {
 namespace
@@ -417,6 +421,70 @@ TEST_F (MenuEndToEnd, AFolderNoFileManagerOpensIsToldInAMessageBox)
     }
 
     ::setenv ("PATH", path.toRawUTF8(), 1);
+}
+
+// An entry chosen with a click, then a key with no click in between, under openbox: the key
+// reaches the plug-in. A click on an entry gives the X input focus to the menu's window, and
+// when that window goes openbox gives the focus to none of ours. Each case: the steps up to
+// the click on the entry, a part of the window the menu lay over (drawn again once the menu
+// has gone: the user sees it go), the key, and then what the plug-in shows.
+TEST_F (MenuEndToEnd, AKeyAfterAnEntryChosenWithAClickReachesThePlugin)
+{
+    if (! canStartOwnDisplay() || ! canRunWindowManager())
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+
+    struct Case
+    {
+        const char* name;
+        juce::StringArray steps;
+        juce::String key;
+    };
+
+    // On the 1280-wide screen the main menu's sub-menus open to its left.
+    const Case cases[] = {
+        { "a control's menu: Stage > Hot, then Ctrl+Z",
+          { "--run", click (300, 108, 3), "--wait-window", "318,191", "--run", click (318, 191), "--wait-paint", "400,150,300,80" },
+          "ctrl+z" },
+        { "the main menu: Stage, Iron in its sub-menu, then Ctrl+Z",
+          { "--run", click (973, 20), "--wait-window", "993,311", "--run", click (993, 311), "--wait-window", "792,332", "--run",
+            click (792, 332), "--wait-paint", "790,300,150,50" },
+          "ctrl+z" },
+        { "the browser's row menu: Add to favourites, then Escape",
+          { "--run", click (280, 20), "--wait-paint", "0,0,1000,360", "--run", click (400, 105, 3), "--wait-window", "456,179",
+            "--run", click (456, 179), "--wait-paint", "420,120,160,60" },
+          "Escape" },
+    };
+
+    // A user has clicked into the window before (on a blank part of the panel). The first click
+    // into a window openbox has not focused makes it focus the host's window, and JUCE's VST3
+    // hosting (the test host's) then takes the X focus for its own key window as its message
+    // loop comes round: on a loaded machine that can fall after the press has opened the menu,
+    // and JUCE closes a plug-in's menu once its windows have lost the focus.
+    const auto focusingClick = click (60, 340) + " sleep 0.5";
+    // A sanitizer build takes longer to hand the keys back.
+    const juce::String pause = SOLVANE_SANITIZER_BUILD != 0 ? "1.5" : "0.3";
+
+    for (const auto& plugin : editorDeliverables)
+    {
+        for (const auto& [name, steps, key] : cases)
+        {
+            juce::StringArray arguments { "gui", plugin, "--screenshot", shot (plugin, "start.png").getFullPathName() };
+            arguments.addArray ({ "--run", focusingClick });
+            arguments.addArray (steps);
+            // The browser closes on Escape and the window is drawn anew; Ctrl+Z undoes the
+            // change of stage.
+            arguments.addArray ({ "--run", "xdotool sleep " + pause + " key " + key });
+
+            if (key == "Escape")
+                arguments.addArray ({ "--wait-paint", "0,0,1000,360" });
+
+            arguments.addArray ({ "--show", "voice" });
+            const auto run = runHost (arguments, ownScreen, true);
+            const auto what = juce::File (plugin).getFileName() + ", " + name;
+            ASSERT_EQ (run.exitCode, 0) << what << "\n" << run.output;
+            EXPECT_TRUE (run.output.contains ("voice: Tube\n")) << what << "\n" << run.output;
+        }
+    }
 }
 } // namespace
 } // namespace solvane::test
