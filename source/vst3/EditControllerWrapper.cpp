@@ -2,9 +2,24 @@
 
 #include "PlugViewWrapper.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace solvane::vst3
 {
 using namespace Steinberg;
+
+bool hostPrintsUnitAfterValueText (FUnknown* hostContext)
+{
+    FUnknownPtr<Vst::IHostApplication> host (hostContext);
+    Vst::String128 name {};
+
+    if (host == nullptr || host->getName (name) != kResultOk)
+        return false;
+
+    constexpr char16 carla[] = u"Carla";
+    return std::equal (std::begin (carla), std::end (carla) - 1, name);
+}
 
 tresult EditControllerWrapper::wrap (Vst::IEditController* controller, const TUID iid, void** obj)
 {
@@ -68,6 +83,7 @@ tresult PLUGIN_API EditControllerWrapper::queryInterface (const TUID iid, void**
 
 tresult PLUGIN_API EditControllerWrapper::initialize (FUnknown* context)
 {
+    unitFollowsValueText = hostPrintsUnitAfterValueText (context);
     return controller->initialize (context);
 }
 
@@ -100,7 +116,12 @@ int32 PLUGIN_API EditControllerWrapper::getParameterCount()
 
 tresult PLUGIN_API EditControllerWrapper::getParameterInfo (int32 paramIndex, Vst::ParameterInfo& info)
 {
-    return controller->getParameterInfo (paramIndex, info);
+    const auto result = controller->getParameterInfo (paramIndex, info);
+
+    if (result == kResultOk && unitFollowsValueText)
+        info.units[0] = 0;
+
+    return result;
 }
 
 tresult PLUGIN_API EditControllerWrapper::getParamStringByValue (Vst::ParamID id, Vst::ParamValue valueNormalized, Vst::String128 string)

@@ -10,6 +10,10 @@ namespace solvane::vst3
 {
 class ViewList;
 
+// Whether the host that gives this context prints a parameter's unit after its value text
+// (Carla does); false for any other host, or when the context names none.
+bool hostPrintsUnitAfterValueText (Steinberg::FUnknown* hostContext);
+
 // JUCE's edit controller as the host sees it: every call goes straight through, and the
 // views it makes reach the host inside a PlugViewWrapper. It answers every interface JUCE's
 // controller offers itself (see ForwardedInterfaces.h). Disconnecting, terminating and the
@@ -76,6 +80,11 @@ private:
     JuceInterface<Steinberg::Vst::ChannelContext::IInfoListener> infoListener;
 
     std::shared_ptr<ViewList> views;
+
+    // Whether the host prints a parameter's unit after its value text, which already ends in
+    // the unit (Carla); the unit is then left out of the parameter's info. Other hosts show the
+    // value text alone and read the unit for their own use (Ardour: "dB", "Hz").
+    bool unitFollowsValueText = false;
 };
 #pragma GCC diagnostic pop
 } // namespace solvane::vst3

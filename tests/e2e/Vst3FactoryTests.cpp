@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -49,10 +50,12 @@ public:
     tresult PLUGIN_API getName (Vst::String128 name) override
     {
         touched();
-        const char16 carla[] = u"Carla";
-        std::copy (std::begin (carla), std::end (carla), name);
+        std::copy (hostName.begin(), hostName.end(), name);
+        name[hostName.size()] = 0;
         return kResultOk;
     }
+
+    std::u16string hostName = u"Carla";
 
     tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override
     {
@@ -189,6 +192,44 @@ TEST_F (Vst3FactoryHostContexts, AnInstanceIsMadeWithTheHostOfTheFactoryThatMade
     controller.reset();
     component.reset();
     first.reset();
+    expectNoCallsAfterFree();
+}
+
+// Carla prints a parameter's unit after its value text, which already ends in the unit: its
+// list showed "0.0 dB dB". For Carla the unit is left out of the parameter's info; another
+// host (Ardour reads "dB" and "Hz" into its own description) still gets it. The value text is
+// the same for both.
+TEST_F (Vst3FactoryHostContexts, TheUnitIsLeftOutOnlyForAHostThatPrintsItAfterTheValueText)
+{
+    const std::pair<std::u16string, juce::String> cases[] = { { u"Carla", "" }, { u"Ardour", "dB" } };
+
+    for (size_t index = 0; index < std::size (cases); ++index)
+    {
+        const auto& [hostName, unit] = cases[index];
+        hosts[index].hostName = hostName;
+        auto plugin = add (hosts[index]);
+        ASSERT_TRUE (plugin->insert->ready);
+        auto& controller = plugin->insert->getController();
+        const auto trim = parameterTitled (controller, "Trim");
+
+        for (int32 i = 0; i < controller.getParameterCount(); ++i)
+        {
+            Vst::ParameterInfo info {};
+
+            if (controller.getParameterInfo (i, info) != kResultOk || info.id != trim)
+                continue;
+
+            const auto toString = [] (const char16* text)
+            { return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text))); };
+            Vst::String128 valueText {};
+            ASSERT_EQ (controller.getParamStringByValue (trim, info.defaultNormalizedValue, valueText), kResultOk);
+            EXPECT_EQ (toString (info.units), unit) << toString (hostName.c_str());
+            EXPECT_EQ (toString (valueText), "0.0 dB") << toString (hostName.c_str());
+        }
+
+        plugin.reset();
+    }
+
     expectNoCallsAfterFree();
 }
 } // namespace
