@@ -13,10 +13,7 @@ using solvane::test::EditorFixture;
 
 using solvane::test::bToA;
 
-juce::Button& key (tarn::TopBar& bar, const juce::String& name)
-{
-    return solvane::test::topBarKey (bar, name);
-}
+using solvane::test::key;
 
 class EditorOnPlatform : public EditorFixture
 {

@@ -19,4 +19,9 @@ inline juce::Button& topBarKey (tarn::TopBar& bar, const juce::String& name)
 
     throw std::runtime_error ("no key " + name.toStdString());
 }
+
+inline juce::Button& key (tarn::TopBar& bar, const juce::String& name)
+{
+    return topBarKey (bar, name);
+}
 } // namespace solvane::test

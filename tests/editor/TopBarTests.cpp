@@ -22,10 +22,7 @@ namespace palette = tarn::palette;
 using solvane::test::aToB;
 using solvane::test::bToA;
 
-juce::Button& key (tarn::TopBar& bar, const juce::String& name)
-{
-    return solvane::test::topBarKey (bar, name);
-}
+using solvane::test::key;
 
 // A bar whose every callback counts its calls under its own name.
 struct CountingBar

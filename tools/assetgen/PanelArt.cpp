@@ -3,6 +3,9 @@
 #include "ImageTools.h"
 #include "LampArt.h"
 #include "Palette.h"
+#include "ScalePrint.h"
+
+#include <cmath>
 
 namespace assetgen
 {
@@ -83,6 +86,34 @@ void PanelArt::print (juce::Graphics& g, const juce::String& text, juce::Rectang
     g.drawText (text, area.translated (0.0f, 0.6f), justification, false);
     g.setColour (colour);
     g.drawText (text, area, justification, false);
+}
+
+juce::Point<float> PanelArt::scaleLabelOffset (const ScalePrint& print, float scale, float degrees, float labelRadius,
+                                              float tickOut) const
+{
+    // The larger print must not reach into the ticks, so a label moves out until its box is
+    // clear of the tick ring: along its angle at the sides and top, and straight down below
+    // the knob, centred under its tick's end rather than beyond it, because the neighbouring
+    // knob's end label sits at the same height.
+    const auto box = juce::Rectangle<float> (print.ink.getWidth(), print.pixels / scale);
+    const auto below = std::abs (degrees) > 90.0f;
+    const auto clearOf = tickOut + 3.0f;
+    juce::Point<float> at;
+
+    for (int step = 0; step < 80; ++step)
+    {
+        const auto out = (float) step * 0.25f;
+        at = below ? juce::Point<float> (polar ({}, tickOut, degrees).x, polar ({}, labelRadius, degrees).y + out)
+                   : polar ({}, labelRadius + out, degrees);
+        const auto placed = box.withCentre (at);
+        const auto nearest = juce::Point<float> (juce::jlimit (placed.getX(), placed.getRight(), 0.0f),
+                                                 juce::jlimit (placed.getY(), placed.getBottom(), 0.0f));
+
+        if (nearest.getDistanceFromOrigin() >= clearOf)
+            break;
+    }
+
+    return at;
 }
 
 void PanelArt::drawChassis (juce::Graphics& g) const
@@ -299,7 +330,7 @@ void PanelArt::drawDrawer (juce::Graphics& g) const
     }
 }
 
-void PanelArt::drawKnobScales (juce::Graphics& g) const
+void PanelArt::drawKnobScales (juce::Graphics& g, float pictureScale) const
 {
     for (auto& scale : knobScales())
     {
@@ -338,9 +369,22 @@ void PanelArt::drawKnobScales (juce::Graphics& g) const
             g.drawLine ({ inner, outer }, major ? (large ? 1.4f : 1.1f) : 0.8f);
         };
 
+        // The lowest edge of the 1x picture's labels, which the caption must stay below.
+        auto lowestLabel = 0.0f;
+
         auto label = [&] (float degrees, const juce::String& text)
         {
+            if (pictureScale < 1.5f)
+            {
+                const auto print = ScalePrint::of (fonts, text, pictureScale);
+                const auto offset = scaleLabelOffset (print, pictureScale, degrees, labelRadius, tickOut);
+                print.draw (g, c + offset, pictureScale, printColour);
+                lowestLabel = std::max (lowestLabel, c.y + offset.y + ScalePrint::figureHeight * 0.5f);
+                return;
+            }
+
             const auto at = polar (c, labelRadius, degrees);
+
             const auto box = juce::Rectangle<float> (34.0f, labelHeight + 2.0f).withCentre (at);
             print (g, text, box, labelHeight, juce::Justification::centred, printColour, 0.04f);
         };
@@ -369,8 +413,10 @@ void PanelArt::drawKnobScales (juce::Graphics& g) const
 
         // Caption under the knob.
         // Below the end labels, which sit at -135 and +135 degrees.
-        const auto captionY = c.y + labelRadius * 0.71f + labelHeight + (large ? 8.0f : 5.0f);
-        print (g, scale.caption, juce::Rectangle<float> (80.0f, large ? 13.0f : 11.0f).withCentre ({ c.x, captionY }),
+        const auto captionHeight = large ? 13.0f : 11.0f;
+        const auto captionY = std::max (c.y + labelRadius * 0.71f + labelHeight + (large ? 8.0f : 5.0f),
+                                        lowestLabel + 2.0f + captionHeight * 0.5f);
+        print (g, scale.caption, juce::Rectangle<float> (80.0f, captionHeight).withCentre ({ c.x, captionY }),
                large ? 12.0f : 9.5f, juce::Justification::centred, large ? accentPrint : printColour, 0.22f);
     }
 }
@@ -555,7 +601,7 @@ juce::Image PanelArt::renderBase (float scale) const
     g.addTransform (juce::AffineTransform::scale (scale));
     drawFaceDetails (g);
     drawDrawer (g);
-    drawKnobScales (g);
+    drawKnobScales (g, scale);
     drawVuMeter (g);
     drawReadoutWindow (g, layout.thdBox);
     drawReadoutWindow (g, layout.chanBox);

@@ -9,6 +9,8 @@
 
 namespace assetgen
 {
+struct ScalePrint;
+
 // The panel "photograph": the face plate and the ADVANCED drawer with every engraving,
 // scale, key (dark), the VU face and the read-out windows. Knobs are not in it: their strips
 // and shadows are drawn over it by the plug-in.
@@ -38,12 +40,14 @@ private:
     void applyMetalTexture (juce::Image& image, float scale) const;
     void drawFaceDetails (juce::Graphics& g) const;
     void drawDrawer (juce::Graphics& g) const;
-    void drawKnobScales (juce::Graphics& g) const;
+    void drawKnobScales (juce::Graphics& g, float pictureScale) const;
     void drawVuMeter (juce::Graphics& g) const;
     void drawReadoutWindow (juce::Graphics& g, juce::Rectangle<float> box) const;
     void drawAdvancedKey (juce::Graphics& g) const;
     void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, float slotAngle) const;
     void print (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
                 juce::Justification justification, juce::Colour colour, float spacing = 0.08f) const;
+    juce::Point<float> scaleLabelOffset (const ScalePrint& print, float scale, float degrees, float labelRadius,
+                                         float tickOut) const;
 };
 } // namespace assetgen

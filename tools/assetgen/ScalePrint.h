@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Fonts.h"
+
+namespace assetgen
+{
+// How the 1x picture sets the figures and words of a knob's scale. They are only a few pixels
+// high there: the condensed face of the 2x picture closes its counters at that size (a 5 reads
+// as a 6, a 50 as a 60) and a glyph that straddles pixel rows smears into its neighbours. So
+// figures are set in the wider face, every label is sized to a whole number of pixels and
+// placed on whole pixels, and the shadow falls one whole pixel down. Words without figures keep
+// the condensed face one pixel smaller: their letters stay open and they need the room.
+struct ScalePrint
+{
+    // The figures' height in the 1x picture's pixels: the least at which a 5, a 6 and an 8
+    // stay apart at 100 % and still at 75 %, where the picture is reduced.
+    static constexpr float figureHeight = 8.0f;
+
+    static ScalePrint of (const Fonts& fonts, const juce::String& text, float scale);
+
+    // Draws the text centred on a point of the panel, into a picture drawn at scale.
+    void draw (juce::Graphics& g, juce::Point<float> centre, float scale, juce::Colour colour) const;
+
+    juce::String text;
+    juce::Font font;
+    juce::Rectangle<float> ink; // laid out from the origin on its baseline, in panel units
+    float pixels = 0.0f;        // the height of its figures or capitals, in picture pixels
+};
+} // namespace assetgen
