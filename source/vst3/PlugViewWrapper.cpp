@@ -170,6 +170,7 @@ tresult PLUGIN_API PlugViewWrapper::getSize (ViewRect* size)
 
 tresult PLUGIN_API PlugViewWrapper::onSize (ViewRect* newSize)
 {
+    ++hostSizings;
     return view->onSize (newSize);
 }
 
@@ -251,6 +252,23 @@ tresult PlugViewWrapper::Frame::answerWithRunLoop (void** obj)
 
 tresult PLUGIN_API PlugViewWrapper::Frame::resizeView (IPlugView*, ViewRect* newSize)
 {
-    return host != nullptr ? host->resizeView (&owner, newSize) : kResultFalse;
+    if (host == nullptr)
+        return kResultFalse;
+
+    const auto sizingsBefore = owner.hostSizings;
+    const auto result = host->resizeView (&owner, newSize);
+
+    // A host that accepts a size is to call onSize with it, and JUCE sizes its embedded window
+    // only then. Carla resizes its own window and leaves the view as it was: the editor grew
+    // inside a window it could not draw beyond. So the view takes the size it asked for when
+    // the host accepted it without a word; a host that calls onSize later, with this size or
+    // another, is answered as usual.
+    if (result == kResultTrue && newSize != nullptr && owner.isAttached && owner.hostSizings == sizingsBefore)
+    {
+        auto accepted = *newSize;
+        owner.view->onSize (&accepted);
+    }
+
+    return result;
 }
 } // namespace solvane::vst3

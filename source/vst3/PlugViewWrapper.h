@@ -116,6 +116,9 @@ private:
     std::shared_ptr<ViewList> list;
     Frame frame { *this };
     bool isAttached = false, removedForHost = false, controllerTerminated = false;
+
+    // The host's onSize calls so far, to tell whether it answered a resizeView with one.
+    int hostSizings = 0;
 };
 #pragma GCC diagnostic pop
 } // namespace solvane::vst3

@@ -202,6 +202,23 @@ public:
         return count;
     }
 
+    // The size of the first window embedded in this one, 0 x 0 when there is none.
+    std::pair<unsigned int, unsigned int> childSize() const
+    {
+        Window root = 0, parent = 0, *list = nullptr;
+        unsigned int count = 0;
+        XSync (display, False);
+
+        if (XQueryTree (display, window, &root, &parent, &list, &count) == 0 || count == 0)
+            return {};
+
+        XWindowAttributes attributes {};
+        const auto known = XGetWindowAttributes (display, list[0], &attributes) != 0;
+        XFree (list);
+        return known ? std::make_pair ((unsigned int) attributes.width, (unsigned int) attributes.height)
+                     : std::make_pair (0u, 0u);
+    }
+
 private:
     Display* display = nullptr;
     Window window = 0;
@@ -559,6 +576,48 @@ TEST_F (Vst3ViewLifecycle, TerminatingTheControllerClosesItsOpenView)
 
     EXPECT_EQ (plugin.view->removed(), kResultOk);
     EXPECT_NE (plugin.view->attached (window.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+}
+
+// A project saved with the window at 150 % is loaded: the view is made at load at 100 %, the
+// state restored, then the window opened, and the editor grows to the stored scale once it is
+// on screen. Carla answers resizeView by resizing its own window only, and sizes the view's
+// window itself only once it has seen the keyboard focus there: the editor grew inside an
+// embedded window left at 1000 x 360, and only that corner was drawn.
+TEST_F (Vst3ViewLifecycle, AWindowOpenedAtAStoredScaleIsEmbeddedAtThatSize)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    MemoryStream project;
+
+    {
+        // The session before: the user made the window larger and saved (120 %, which the
+        // test's screen has room for).
+        CarlaPlugin saved (module);
+        ASSERT_TRUE (saved.open (window.handle()));
+        saved.frame->service (std::chrono::milliseconds (300));
+        ViewRect larger { 0, 0, 1200, 432 };
+        ASSERT_EQ (saved.view->onSize (&larger), kResultTrue);
+        saved.frame->service (std::chrono::milliseconds (100));
+        ASSERT_EQ (saved.insert->getComponent().getState (&project), kResultOk);
+        saved.view->removed();
+    }
+
+    CarlaPlugin loaded (module);
+    ASSERT_NE (loaded.view, nullptr);
+    project.seek (0, IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ (loaded.insert->getComponent().setState (&project), kResultOk);
+    project.seek (0, IBStream::kIBSeekSet, nullptr);
+    loaded.insert->getController().setComponentState (&project);
+
+    ASSERT_TRUE (loaded.open (window.handle()));
+    loaded.frame->service (std::chrono::milliseconds (1000));
+
+    ViewRect size {};
+    ASSERT_EQ (loaded.view->getSize (&size), kResultTrue);
+    EXPECT_EQ (size.getWidth(), 1200) << "the editor did not take the stored scale";
+    EXPECT_EQ (window.childSize(), std::make_pair (1200u, 432u)) << "the embedded window is not the editor's size";
+
+    loaded.view->removed();
 }
 
 // The user closes the host's window around the view (see ClosingHostWindow): the focus-out

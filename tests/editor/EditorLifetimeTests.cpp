@@ -175,6 +175,36 @@ TEST_F (HostWindowFixture, DISABLED_MenusTooltipsAndTheValueBoxCloseWhenTheHostH
     closeEditor();
 }
 
+// Carla closes a CLAP's window on Escape when its own window has the keys: it hides its window,
+// then has the plug-in hide and destroy its editor at once, menu still open. The menu, a window
+// of its own, stayed on screen, in JUCE's plain look once the editor's look had gone, and
+// answered nothing.
+TEST (EditorWindowHidden, AMenuOpenWhenTheHostDeletesTheEditorCloses)
+{
+    if (! solvane::test::canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("HostWindowFixture.DISABLED_AMenuOpenWhenTheHostDeletesTheEditorCloses"));
+}
+
+TEST_F (HostWindowFixture, DISABLED_AMenuOpenWhenTheHostDeletesTheEditorCloses)
+{
+    auto& window = openInHostWindow();
+    window.showMainMenu();
+    runMessageLoop (300);
+    const juce::Component::SafePointer<juce::Component> menu (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (menu, nullptr) << "the menu is open";
+
+    host.setVisible (false);
+    window.setVisible (false);
+    window.removeFromDesktop();
+    closeEditor();
+    runMessageLoop (300);
+
+    EXPECT_TRUE (menu == nullptr || ! menu->isVisible()) << "the menu stayed on screen without its window";
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
 // The pointer rests on GAIN, whose read-out shows, and the host hides its window around the
 // editor (Carla on Escape): when the window comes back the read-out is gone until the pointer
 // moves over the knob again. JUCE hears of no pointer leaving a hidden window.
