@@ -6,6 +6,7 @@
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 #include "uikit/GlassSettings.h"
+#include "uikit/MenuOrigin.h"
 #include "uikit/Palette.h"
 
 SolvaneEditor::View::View()
@@ -71,6 +72,12 @@ SolvaneEditor::SolvaneEditor (SolvaneProcessor& processor)
 SolvaneEditor::~SolvaneEditor()
 {
     stopTimer();
+
+    // A host may delete the window with a menu of ours open (Carla does with a CLAP's window on
+    // Escape when its own window has the keys). The menu is a window of its own and would stay
+    // on screen, in JUCE's plain look once ours has gone, answering nothing.
+    if (tarn::isMenuOpenFrom (*this))
+        juce::PopupMenu::dismissAllActiveMenus();
 
     // Closing the window never leaves the user listening to the difference signal alone.
     solvaneProcessor.switchDeltaOff();

@@ -190,6 +190,9 @@ TEST (EditorWindowHidden, AMenuOpenWhenTheHostDeletesTheEditorCloses)
 TEST_F (HostWindowFixture, DISABLED_AMenuOpenWhenTheHostDeletesTheEditorCloses)
 {
     auto& window = openInHostWindow();
+    // The menu stays open while the window has the keys, as when the user clicked into it.
+    window.grabKeyboardFocus();
+    runMessageLoop (100);
     window.showMainMenu();
     runMessageLoop (300);
     const juce::Component::SafePointer<juce::Component> menu (juce::Component::getCurrentlyModalComponent());
