@@ -54,6 +54,7 @@ PlugViewWrapper::PlugViewWrapper (IPlugView* viewToUse, std::shared_ptr<ViewList
 PlugViewWrapper::~PlugViewWrapper()
 {
     list->remove (*this);
+    sizeFollowUp.stopTimer();
 
     {
         const ScopedMessageThread messageThread;
@@ -111,6 +112,7 @@ tresult PLUGIN_API PlugViewWrapper::removed()
     const ScopedMessageThread messageThread;
     const RunLoopBatch batch;
     isAttached = false;
+    sizeFollowUp.stopTimer();
     return view->removed();
 }
 
@@ -123,6 +125,7 @@ void PlugViewWrapper::removeForHost()
     const RunLoopBatch batch;
     isAttached = false;
     removedForHost = true;
+    sizeFollowUp.stopTimer();
     view->removed();
 }
 
@@ -145,6 +148,7 @@ void PlugViewWrapper::closeForTerminate()
 
     isAttached = false;
     removedForHost = true;
+    sizeFollowUp.stopTimer();
     view->removed();
 }
 
@@ -258,17 +262,39 @@ tresult PLUGIN_API PlugViewWrapper::Frame::resizeView (IPlugView*, ViewRect* new
     const auto sizingsBefore = owner.hostSizings;
     const auto result = host->resizeView (&owner, newSize);
 
-    // A host that accepts a size is to call onSize with it, and JUCE sizes its embedded window
-    // only then. Carla resizes its own window and leaves the view as it was: the editor grew
-    // inside a window it could not draw beyond. So the view takes the size it asked for when
-    // the host accepted it without a word; a host that calls onSize later, with this size or
-    // another, is answered as usual.
     if (result == kResultTrue && newSize != nullptr && owner.isAttached && owner.hostSizings == sizingsBefore)
-    {
-        auto accepted = *newSize;
-        owner.view->onSize (&accepted);
-    }
+        owner.sizeFollowUp.expect (*newSize, sizingsBefore);
 
     return result;
+}
+
+void PlugViewWrapper::SizeFollowUp::expect (const ViewRect& size, int hostSizingsSoFar)
+{
+    asked = size;
+    sizingsWhenAsked = hostSizingsSoFar;
+    startTimer (hostSizingGraceMs);
+}
+
+void PlugViewWrapper::SizeFollowUp::timerCallback()
+{
+    stopTimer();
+
+    // A host that accepts a size is to call onSize with it, and JUCE sizes its embedded window
+    // only then. Carla resizes its own window and sizes the view's window itself only once it
+    // has seen the keyboard focus there: the editor grew inside a window it could not draw
+    // beyond. Not at once, though: Carla also hands the view's window sizes its own window had
+    // a moment before, and a view that had already grown would shrink with them. So the view
+    // takes the size it asked for once the host has let a while pass without a word, unless it
+    // has asked for another since.
+    if (! owner.isAttached || owner.hostSizings != sizingsWhenAsked)
+        return;
+
+    ViewRect now {};
+
+    if (owner.view->getSize (&now) != kResultTrue || now.getWidth() != asked.getWidth() || now.getHeight() != asked.getHeight())
+        return;
+
+    auto size = asked;
+    owner.view->onSize (&size);
 }
 } // namespace solvane::vst3

@@ -5,6 +5,8 @@
 #include "Vst3Sdk.h"
 #include "WrapperRefCount.h"
 
+#include <juce_events/juce_events.h>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -119,6 +121,29 @@ private:
 
     // The host's onSize calls so far, to tell whether it answered a resizeView with one.
     int hostSizings = 0;
+
+    // Gives the view the size it asked for when the host accepted it and then said nothing
+    // (message thread).
+    class SizeFollowUp final : private juce::Timer
+    {
+    public:
+        explicit SizeFollowUp (PlugViewWrapper& ownerToUse) : owner (ownerToUse) {}
+
+        void expect (const Steinberg::ViewRect& size, int hostSizingsSoFar);
+        using juce::Timer::stopTimer;
+
+    private:
+        // Carla settles its windows within a few of its 30 ms idle rounds.
+        static constexpr int hostSizingGraceMs = 250;
+
+        void timerCallback() override;
+
+        PlugViewWrapper& owner;
+        Steinberg::ViewRect asked {};
+        int sizingsWhenAsked = 0;
+    };
+
+    SizeFollowUp sizeFollowUp { *this };
 };
 #pragma GCC diagnostic pop
 } // namespace solvane::vst3
