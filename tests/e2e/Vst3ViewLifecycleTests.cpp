@@ -620,6 +620,42 @@ TEST_F (Vst3ViewLifecycle, AWindowOpenedAtAStoredScaleIsEmbeddedAtThatSize)
     loaded.view->removed();
 }
 
+// In the same host the user drags the window's corner grip: the editor grew inside an embedded
+// window that stayed as it was, the grip beyond its edge and out of reach.
+TEST_F (Vst3ViewLifecycle, AWindowDraggedByItsCornerGripIsEmbeddedAtTheNewSize)
+{
+    if (std::system ("command -v xdotool > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs xdotool (scripts/setup installs it)";
+
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    CarlaPlugin plugin (module);
+    ASSERT_NE (plugin.view, nullptr);
+    ASSERT_TRUE (plugin.open (window.handle()));
+    plugin.frame->service (std::chrono::milliseconds (500));
+
+    // The host's window is at the screen's corner, so the grip is at the editor's own corner.
+    auto drag = std::async (std::launch::async, []
+    {
+        return std::system ("xdotool mousemove 994 354 sleep 0.2 mousedown 1 sleep 0.1 mousemove 1020 364 sleep 0.1 "
+                            "mousemove 1060 378 sleep 0.1 mousemove 1094 390 sleep 0.2 mouseup 1");
+    });
+
+    while (drag.wait_for (std::chrono::milliseconds (0)) != std::future_status::ready)
+        plugin.frame->service (std::chrono::milliseconds (20));
+
+    ASSERT_EQ (drag.get(), 0);
+    plugin.frame->service (std::chrono::milliseconds (1000));
+
+    ViewRect size {};
+    ASSERT_EQ (plugin.view->getSize (&size), kResultTrue);
+    EXPECT_GT (size.getWidth(), 1050) << "the drag did not resize the editor";
+    EXPECT_EQ (window.childSize(), std::make_pair ((unsigned int) size.getWidth(), (unsigned int) size.getHeight()))
+        << "the embedded window is not the editor's size";
+
+    plugin.view->removed();
+}
+
 // The user closes the host's window around the view (see ClosingHostWindow): the focus-out
 // reaches JUCE from the host's run loop, and JUCE's question about the window the host has
 // just destroyed fails. The host has an X error handler like GTK's: an error that reaches it
