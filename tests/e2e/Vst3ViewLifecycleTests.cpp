@@ -366,6 +366,18 @@ private:
 class Vst3ViewLifecycle : public testing::Test
 {
 protected:
+    // The host's loop until the view's window has that size, for at most five seconds (a loaded
+    // machine), and then a little longer: a size that only passes by would not last.
+    void serviceUntilEmbeddedAt (CarlaPlugin& plugin, int width, int height)
+    {
+        const auto wanted = std::make_pair ((unsigned int) width, (unsigned int) height);
+
+        for (int round = 0; round < 50 && window.childSize() != wanted; ++round)
+            plugin.frame->service (std::chrono::milliseconds (100));
+
+        plugin.frame->service (std::chrono::milliseconds (500));
+    }
+
     void SetUp() override
     {
         solvane::test::ignoreXErrors();
@@ -610,7 +622,7 @@ TEST_F (Vst3ViewLifecycle, AWindowOpenedAtAStoredScaleIsEmbeddedAtThatSize)
     loaded.insert->getController().setComponentState (&project);
 
     ASSERT_TRUE (loaded.open (window.handle()));
-    loaded.frame->service (std::chrono::milliseconds (1000));
+    serviceUntilEmbeddedAt (loaded, 1200, 432);
 
     ViewRect size {};
     ASSERT_EQ (loaded.view->getSize (&size), kResultTrue);
@@ -621,8 +633,17 @@ TEST_F (Vst3ViewLifecycle, AWindowOpenedAtAStoredScaleIsEmbeddedAtThatSize)
 }
 
 // In the same host the user drags the window's corner grip: the editor grew inside an embedded
-// window that stayed as it was, the grip beyond its edge and out of reach.
-TEST_F (Vst3ViewLifecycle, AWindowDraggedByItsCornerGripIsEmbeddedAtTheNewSize)
+// window that stayed as it was, the grip beyond its edge and out of reach. The pointer is the
+// X server's, so this runs on a server of its own.
+TEST (Vst3ViewGrip, AWindowDraggedByItsCornerGripIsEmbeddedAtTheNewSize)
+{
+    if (! solvane::test::canStartOwnDisplay())
+        GTEST_SKIP() << "needs Xvfb (scripts/setup installs it)";
+
+    EXPECT_TRUE (solvane::test::runOnOwnDisplay ("Vst3ViewLifecycle.DISABLED_AWindowDraggedByItsCornerGripIsEmbeddedAtTheNewSize"));
+}
+
+TEST_F (Vst3ViewLifecycle, DISABLED_AWindowDraggedByItsCornerGripIsEmbeddedAtTheNewSize)
 {
     if (std::system ("command -v xdotool > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "needs xdotool (scripts/setup installs it)";
@@ -645,10 +666,11 @@ TEST_F (Vst3ViewLifecycle, AWindowDraggedByItsCornerGripIsEmbeddedAtTheNewSize)
         plugin.frame->service (std::chrono::milliseconds (20));
 
     ASSERT_EQ (drag.get(), 0);
-    plugin.frame->service (std::chrono::milliseconds (1000));
+    plugin.frame->service (std::chrono::milliseconds (300));
 
     ViewRect size {};
     ASSERT_EQ (plugin.view->getSize (&size), kResultTrue);
+    serviceUntilEmbeddedAt (plugin, size.getWidth(), size.getHeight());
     EXPECT_GT (size.getWidth(), 1050) << "the drag did not resize the editor";
     EXPECT_EQ (window.childSize(), std::make_pair ((unsigned int) size.getWidth(), (unsigned int) size.getHeight()))
         << "the embedded window is not the editor's size";
