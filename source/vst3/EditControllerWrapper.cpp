@@ -1,5 +1,6 @@
 #include "EditControllerWrapper.h"
 
+#include "CarlaInProcess.h"
 #include "PlugViewWrapper.h"
 
 #include <algorithm>
@@ -13,12 +14,12 @@ bool hostPrintsUnitAfterValueText (FUnknown* hostContext)
 {
     FUnknownPtr<Vst::IHostApplication> host (hostContext);
     Vst::String128 name {};
-
-    if (host == nullptr || host->getName (name) != kResultOk)
-        return false;
-
     constexpr char16 carla[] = u"Carla";
-    return std::equal (std::begin (carla), std::end (carla) - 1, name);
+
+    if (host != nullptr && host->getName (name) == kResultOk && std::equal (std::begin (carla), std::end (carla) - 1, name))
+        return true;
+
+    return carlaRunsInThisProcess();
 }
 
 tresult EditControllerWrapper::wrap (Vst::IEditController* controller, const TUID iid, void** obj)

@@ -3,6 +3,8 @@
 // the plug-in (its reference count keeps nothing alive), and plug-ins removed newest first.
 #include "Vst3Instance.h"
 
+#include <dlfcn.h>
+
 #include <array>
 #include <atomic>
 #include <optional>
@@ -198,14 +200,27 @@ TEST_F (Vst3FactoryHostContexts, AnInstanceIsMadeWithTheHostOfTheFactoryThatMade
 // Carla prints a parameter's unit after its value text, which already ends in the unit: its
 // list showed "0.0 dB dB". For Carla the unit is left out of the parameter's info; another
 // host (Ardour reads "dB" and "Hz" into its own description) still gets it. The value text is
-// the same for both.
+// the same for all. Carla 2.6 names itself; Carla 2.5 hosts a VST3 through JUCE, whose host
+// context names the program (Python, for Carla's launcher), in a process that runs Carla's
+// engine library.
 TEST_F (Vst3FactoryHostContexts, TheUnitIsLeftOutOnlyForAHostThatPrintsItAfterTheValueText)
 {
-    const std::pair<std::u16string, juce::String> cases[] = { { u"Carla", "" }, { u"Ardour", "dB" } };
+    struct Case
+    {
+        std::u16string hostName;
+        bool carlasEngineLoaded;
+        juce::String unit;
+    };
+
+    const Case cases[] = { { u"Carla", false, "" }, { u"python3.11", true, "" }, { u"Ardour", false, "dB" } };
+    static_assert (std::size (cases) <= std::tuple_size_v<decltype (hosts)>);
 
     for (size_t index = 0; index < std::size (cases); ++index)
     {
-        const auto& [hostName, unit] = cases[index];
+        const auto& [hostName, carlasEngineLoaded, unit] = cases[index];
+        void* engine = carlasEngineLoaded ? dlopen (SOLVANE_CARLA_STAND_IN_PATH, RTLD_NOW | RTLD_LOCAL) : nullptr;
+        ASSERT_EQ (engine != nullptr, carlasEngineLoaded) << dlerror();
+
         hosts[index].hostName = hostName;
         auto plugin = add (hosts[index]);
         ASSERT_TRUE (plugin->insert->ready);
@@ -228,6 +243,9 @@ TEST_F (Vst3FactoryHostContexts, TheUnitIsLeftOutOnlyForAHostThatPrintsItAfterTh
         }
 
         plugin.reset();
+
+        if (engine != nullptr)
+            dlclose (engine);
     }
 
     expectNoCallsAfterFree();
