@@ -6,7 +6,6 @@
 #endif
 
 #include <cstring>
-#include <string>
 
 namespace solvane::vst3
 {

@@ -259,7 +259,7 @@ tresult PLUGIN_API PlugViewWrapper::Frame::resizeView (IPlugView*, ViewRect* new
     if (host == nullptr)
         return kResultFalse;
 
-    const auto sizingsBefore = owner.hostSizings;
+    const auto sizingsBefore = owner.hostSizings.load();
     const auto result = host->resizeView (&owner, newSize);
 
     if (result == kResultTrue && newSize != nullptr && owner.isAttached && owner.hostSizings == sizingsBefore)

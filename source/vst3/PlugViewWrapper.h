@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -119,8 +120,9 @@ private:
     Frame frame { *this };
     bool isAttached = false, removedForHost = false, controllerTerminated = false;
 
-    // The host's onSize calls so far, to tell whether it answered a resizeView with one.
-    int hostSizings = 0;
+    // The host's onSize calls so far, to tell whether it answered a resizeView with one. A host
+    // may size the view on its own thread while its run loop's thread is JUCE's.
+    std::atomic<int> hostSizings { 0 };
 
     // Gives the view the size it asked for when the host accepted it and then said nothing
     // (message thread).
