@@ -67,9 +67,6 @@ if(NOT SOLVANE_SANITIZE STREQUAL "")
     add_compile_definitions(SOLVANE_SANITIZER_BUILD=1)
 endif()
 
-# clang builds (the realtime and fuzzer lanes) need a patched copy of Debian's JUCE modules.
-include(SolvaneJuceForClang)
-
 # JUCE's recommended flags ask for -O3 in Release builds; a sanitizer build that wants less
 # (see above) lowers them too. Called once JUCE's package is found.
 function(solvane_apply_sanitizer_optimisation)
