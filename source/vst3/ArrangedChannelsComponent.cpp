@@ -109,6 +109,11 @@ tresult PLUGIN_API ArrangedChannelsComponent::getRoutingInfo (Vst::RoutingInfo& 
 tresult PLUGIN_API ArrangedChannelsComponent::activateBus (Vst::MediaType type, Vst::BusDirection dir, int32 index, TBool state)
 {
     const ProcessGate::Closed closed (gate);
+
+    // An event bus only tells JUCE's client whether to read the block's events.
+    if (closed.isFromInsideBlock() && type == Vst::kAudio)
+        return kResultFalse;
+
     const auto result = component->activateBus (type, dir, index, state);
     rememberArrangements();
     return result;
@@ -117,6 +122,10 @@ tresult PLUGIN_API ArrangedChannelsComponent::activateBus (Vst::MediaType type, 
 tresult PLUGIN_API ArrangedChannelsComponent::setActive (TBool state)
 {
     const ProcessGate::Closed closed (gate);
+
+    if (closed.isFromInsideBlock())
+        return kResultFalse;
+
     const auto result = component->setActive (state);
 
     if (! state)
@@ -130,8 +139,9 @@ tresult PLUGIN_API ArrangedChannelsComponent::setActive (TBool state)
 
 tresult PLUGIN_API ArrangedChannelsComponent::setState (IBStream* state)
 {
-    // Changes kept from blocks that did not run are older than the state the host loads.
-    stateRestored.store (true);
+    // Changes kept from blocks that did not run before now are older than the state the host
+    // loads; those of blocks turned away after it are newer, and must still arrive.
+    stateLoads.fetch_add (1);
     return component->setState (state);
 }
 
@@ -144,6 +154,10 @@ tresult PLUGIN_API ArrangedChannelsComponent::setBusArrangements (Vst::SpeakerAr
                                                                   Vst::SpeakerArrangement* outputs, int32 numOuts)
 {
     const ProcessGate::Closed closed (gate);
+
+    if (closed.isFromInsideBlock())
+        return kResultFalse;
+
     const auto result = processor->setBusArrangements (inputs, numIns, outputs, numOuts);
     rememberArrangements();
     return result;
@@ -167,6 +181,10 @@ uint32 PLUGIN_API ArrangedChannelsComponent::getLatencySamples()
 tresult PLUGIN_API ArrangedChannelsComponent::setupProcessing (Vst::ProcessSetup& setup)
 {
     const ProcessGate::Closed closed (gate);
+
+    if (closed.isFromInsideBlock())
+        return kResultFalse;
+
     const auto result = processor->setupProcessing (setup);
 
     // JUCE's client sizes its buffers here, also for a host that sets up again while active;
@@ -282,13 +300,22 @@ void ArrangedChannelsComponent::silenceOutputs (Vst::ProcessData& data) noexcept
 void ArrangedChannelsComponent::turnAway (Vst::ProcessData& data) noexcept
 {
     silenceOutputs (data);
+    dropChangesOlderThanLoadedState();
     carriedChanges.keep (data.inputParameterChanges);
+}
+
+void ArrangedChannelsComponent::dropChangesOlderThanLoadedState() noexcept
+{
+    if (const auto loads = stateLoads.load(); loads != stateLoadsSeen)
+    {
+        stateLoadsSeen = loads;
+        carriedChanges.finish();
+    }
 }
 
 void ArrangedChannelsComponent::applyRequests() noexcept
 {
-    if (stateRestored.load (std::memory_order_relaxed) && stateRestored.exchange (false))
-        carriedChanges.finish();
+    dropChangesOlderThanLoadedState();
 
     if (resetRequested.load (std::memory_order_relaxed) && resetRequested.exchange (false))
         processor->setProcessing (false);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 namespace solvane::vst3
 {
@@ -20,7 +21,9 @@ namespace solvane::vst3
 //   (see ProcessGate); JUCE's client rebuilds its buffers there with no lock of its own. A
 //   block turned away for that, or one longer than JUCE's client was prepared for (it would
 //   write past its buffers), comes out silent and its parameter changes go on with the next
-//   block that runs;
+//   block that runs. Such a call the host makes from inside process(), on the audio thread
+//   (JUCE calls the host's parameter and event lists there), would rebuild what the running
+//   block is using: it is refused, and the host is told so;
 // - setProcessing never waits, on whatever thread the host calls it: JUCE's client only resets
 //   the processor when processing stops, and that is done before the next block;
 // - disconnecting, terminating and the last release first make sure JUCE's message thread
@@ -86,6 +89,7 @@ private:
 
     Steinberg::tresult processArranged (Steinberg::Vst::ProcessData& data) noexcept;
     void turnAway (Steinberg::Vst::ProcessData& data) noexcept;
+    void dropChangesOlderThanLoadedState() noexcept;
     void applyRequests() noexcept;
     bool fitsPreparedBlock (const Steinberg::Vst::ProcessData& data) const noexcept;
     static void silenceOutputs (Steinberg::Vst::ProcessData& data) noexcept;
@@ -107,9 +111,13 @@ private:
     // Keeps activation, set-up and arrangement changes apart from process().
     ProcessGate gate;
 
-    // Applied before the next block that runs: the reset of a host's setProcessing (false), and
-    // a state loaded since changes were carried.
-    std::atomic<bool> resetRequested { false }, stateRestored { false };
+    // Applied before the next block that runs: the reset of a host's setProcessing (false).
+    std::atomic<bool> resetRequested { false };
+
+    // States the host has loaded (any thread), and how many of them the audio thread has
+    // already dropped the changes it kept before (audio thread only).
+    std::atomic<std::uint64_t> stateLoads { 0 };
+    std::uint64_t stateLoadsSeen = 0;
 
     // The longest block JUCE's client has buffers for; none while inactive, when the processor
     // is not prepared. JUCE's client starts with a set-up of 1024 samples.

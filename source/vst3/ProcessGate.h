@@ -51,7 +51,10 @@ public:
             // must neither wait for that block nor queue behind a control thread, which is
             // itself waiting for the block to return.
             if (std::this_thread::get_id() == gate.insideThread.load (std::memory_order_relaxed))
+            {
+                fromInsideBlock = true;
                 return;
+            }
 
             lock.lock();
             gate.closed.fetch_add (1, std::memory_order_seq_cst);
@@ -70,10 +73,14 @@ public:
         Closed (const Closed&) = delete;
         Closed& operator= (const Closed&) = delete;
 
+        // The call came from inside the running block, on its thread: the gate could not be
+        // closed, and anything that rebuilds what the block is using must not run.
+        bool isFromInsideBlock() const noexcept { return fromInsideBlock; }
+
     private:
         ProcessGate& gate;
         std::unique_lock<std::recursive_mutex> lock;
-        bool engaged = false;
+        bool engaged = false, fromInsideBlock = false;
     };
 
 private:

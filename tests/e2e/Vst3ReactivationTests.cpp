@@ -338,6 +338,124 @@ INSTANTIATE_TEST_SUITE_P (
                      ChangedParameter { "Oversampling", { 0.5, 0.0, 1.0 } }),
     rowName);
 
+// A state the host loads drops the changes kept from blocks turned away before it, and only
+// those: Ardour loads a state and then re-activates the plug-in from another thread, which
+// turns blocks away while its audio thread goes on. A block longer than the set-up promised is
+// turned away the same way, so the order of load and blocks is exact here.
+struct LoadAndTurnedAwayBlock
+{
+    const char* name;
+    bool loadBeforeTurnedAwayBlock;
+    Vst::ParamValue expected;
+};
+
+std::ostream& operator<< (std::ostream& os, const LoadAndTurnedAwayBlock& order)
+{
+    return os << order.name;
+}
+
+class Vst3StateLoads : public testing::TestWithParam<LoadAndTurnedAwayBlock>
+{
+};
+
+constexpr Vst::ParamValue loadedOutput = 0.5, outputInTurnedAwayBlock = 0.75;
+
+TEST_P (Vst3StateLoads, DropOnlyTheChangesKeptBeforeThem)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    TrackInsert insert (module);
+    ASSERT_TRUE (insert.ready);
+    ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
+
+    const auto output = parameterTitled (insert.getController(), "Output");
+    SineBlocks blocks (insert, 2);
+    HostParameterChanges changes;
+    changes.set ({ { output, loadedOutput } });
+    blocks.run (&changes);
+
+    MemoryStream state;
+    ASSERT_EQ (insert.getComponent().getState (&state), kResultOk);
+
+    const auto load = [&]
+    {
+        state.seek (0, IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ (insert.getComponent().setState (&state), kResultOk);
+    };
+
+    const auto turnAwayAChange = [&]
+    {
+        changes.set ({ { output, outputInTurnedAwayBlock } });
+        EXPECT_NE (blocks.run (&changes, 2 * blockSize), 0u) << "the block was not turned away";
+    };
+
+    if (GetParam().loadBeforeTurnedAwayBlock)
+    {
+        load();
+        turnAwayAChange();
+    }
+    else
+    {
+        turnAwayAChange();
+        load();
+    }
+
+    for (int block = 0; block < 4; ++block)
+        EXPECT_EQ (blocks.run(), 0u);
+
+    EXPECT_NEAR (insert.processorValue (output), GetParam().expected, 1.0e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Orders, Vst3StateLoads,
+    testing::Values (LoadAndTurnedAwayBlock { "ChangeAfterTheLoadArrives", true, outputInTurnedAwayBlock },
+                     LoadAndTurnedAwayBlock { "ChangeBeforeTheLoadIsDropped", false, loadedOutput }),
+    rowName);
+
+// The same through Ardour's order of calls: a state load, then a re-activation from another
+// thread turns away the first block after it, which carries an automation change.
+TEST (Vst3StateLoadsAndReactivation, AChangeTurnedAwayAfterALoadReachesTheProcessor)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    TrackInsert insert (module);
+    ASSERT_TRUE (insert.ready);
+    ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
+
+    const auto output = parameterTitled (insert.getController(), "Output");
+    SineBlocks blocks (insert, 2);
+    MemoryStream state;
+    ASSERT_EQ (insert.getComponent().getState (&state), kResultOk);
+
+    std::atomic<bool> reactivating { true };
+    std::thread control ([&] { while (reactivating) insert.reactivate(); });
+
+    HostParameterChanges changes;
+    changes.set ({ { output, outputInTurnedAwayBlock } });
+    auto turnedAwayAfterLoad = false;
+
+    for (int round = 0; round < 100000 && ! turnedAwayAfterLoad; ++round)
+    {
+        state.seek (0, IBStream::kIBSeekSet, nullptr);
+        insert.getComponent().setState (&state);
+        turnedAwayAfterLoad = blocks.run (&changes) != 0;
+    }
+
+    // The blocks after it carry no change; the first one that runs hands the kept one on.
+    for (int block = 0; block < 100000; ++block)
+        if (blocks.run() == 0)
+            break;
+
+    reactivating = false;
+    control.join();
+    ASSERT_TRUE (turnedAwayAfterLoad) << "no block right after a load was turned away";
+
+    for (int block = 0; block < 4; ++block)
+        blocks.run();
+
+    EXPECT_NEAR (insert.processorValue (output), outputInTurnedAwayBlock, 1.0e-3);
+}
+
 // A block longer than the set-up promised, or one before the plug-in was activated, made
 // JUCE's client write past the buffers it had prepared. Such a block comes out silent, its
 // changes go on with the next block, and blocks that fit run as before.
@@ -403,11 +521,15 @@ INSTANTIATE_TEST_SUITE_P (
 // JUCE calls the host's parameter list from inside process(). Host code there that makes a
 // control call on the audio thread, while another thread is deactivating the plug-in, waited
 // for that thread, which waited for the block: both hung for ever. The SDK lets the audio
-// thread call setProcessing, and it must never wait.
+// thread call setProcessing, and it must never wait. A call there that would rebuild what the
+// running block uses (activation, set-up, arrangements, an audio bus) is refused: JUCE's client
+// rebuilt its buffers for 64 samples under a block of 256 and wrote past them, or released the
+// processor and went on processing with it.
 struct CallFromInsideProcess
 {
     const char* name;
     std::function<tresult (TrackInsert&)> call;
+    tresult expected;
 };
 
 std::ostream& operator<< (std::ostream& os, const CallFromInsideProcess& call)
@@ -463,8 +585,9 @@ TEST_P (Vst3CallsFromInsideProcess, ReturnWhileAnotherThreadDeactivates)
     done = true;
     watchdog.join();
 
-    EXPECT_EQ (answer, kResultOk);
+    EXPECT_EQ (answer, GetParam().expected);
     EXPECT_TRUE (controlReturned.load());
+    EXPECT_TRUE (blocks.isSane());
 
     // Processing goes on once the host activates the plug-in again.
     insert.getComponent().setActive (true);
@@ -478,8 +601,21 @@ TEST_P (Vst3CallsFromInsideProcess, ReturnWhileAnotherThreadDeactivates)
 
 INSTANTIATE_TEST_SUITE_P (
     GatedCalls, Vst3CallsFromInsideProcess,
-    testing::Values (CallFromInsideProcess { "SetProcessing", [] (TrackInsert& insert) { return insert.getProcessor().setProcessing (true); } },
-                     CallFromInsideProcess { "ActivateBus", [] (TrackInsert& insert)
-                                             { return insert.getComponent().activateBus (Vst::kEvent, Vst::kInput, 0, true); } }),
+    testing::Values (CallFromInsideProcess { "SetProcessing", [] (TrackInsert& insert) { return insert.getProcessor().setProcessing (true); }, kResultOk },
+                     CallFromInsideProcess { "ActivateEventBus", [] (TrackInsert& insert)
+                                             { return insert.getComponent().activateBus (Vst::kEvent, Vst::kInput, 0, true); }, kResultOk },
+                     CallFromInsideProcess { "ActivateAudioBus", [] (TrackInsert& insert)
+                                             { return insert.getComponent().activateBus (Vst::kAudio, Vst::kInput, 0, false); }, kResultFalse },
+                     CallFromInsideProcess { "SetActiveFalse", [] (TrackInsert& insert) { return insert.getComponent().setActive (false); }, kResultFalse },
+                     CallFromInsideProcess { "SetupProcessingSmallerBlocks", [] (TrackInsert& insert)
+                                             {
+                                                 Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 64, 96000.0 };
+                                                 return insert.getProcessor().setupProcessing (setup);
+                                             }, kResultFalse },
+                     CallFromInsideProcess { "SetBusArrangements", [] (TrackInsert& insert)
+                                             {
+                                                 Vst::SpeakerArrangement mono = Vst::SpeakerArr::kMono;
+                                                 return insert.getProcessor().setBusArrangements (&mono, 1, &mono, 1);
+                                             }, kResultFalse }),
     rowName);
 } // namespace
