@@ -29,6 +29,10 @@ namespace solvane::vst3
 // - disconnecting, terminating and the last release first make sure JUCE's message thread
 //   can answer (see MessageThreadHandover).
 // It answers every interface JUCE's component offers itself (see ForwardedInterfaces.h).
+//
+// Threads: process() on the host's audio thread touches only atomics and what is marked audio
+// thread only; the gated calls run one at a time on any control thread (see ProcessGate);
+// setState and setProcessing on any thread leave requests the next block applies.
 // The SDK's interfaces have no virtual destructors: the object deletes itself on its last release.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"

@@ -90,8 +90,11 @@ tresult PLUGIN_API EditControllerWrapper::initialize (FUnknown* context)
 
 tresult PLUGIN_API EditControllerWrapper::terminate()
 {
-    const ScopedMessageThread messageThread;
+    // The views first, before JUCE is held: each takes its own call lock before it holds JUCE,
+    // and a view being attached on another thread may wait for JUCE's message thread.
     views->closeAll();
+
+    const ScopedMessageThread messageThread;
     return controller->terminate();
 }
 

@@ -5,7 +5,6 @@
 #include "compat/XErrorGuard.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 
 namespace solvane::vst3
@@ -14,6 +13,10 @@ using namespace Steinberg;
 
 namespace
 {
+// Calls into a host's run loop under way on this thread, of any loop: a thread that leaves a
+// loop from inside such a call cannot wait for its own call to end.
+thread_local int hostCallsOnThisThread = 0;
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // What the host calls instead of one of JUCE's handlers. Counted, since a host may keep it
@@ -36,7 +39,8 @@ public:
     uint32 PLUGIN_API addRef() override { return this->retain(); }
     uint32 PLUGIN_API release() override { return this->releaseOne(); }
 
-    // The handler this relay calls, or none while JUCE has it unregistered.
+    // The handler this relay calls, or none while JUCE has it unregistered. Set by JUCE's
+    // message thread, which holds JUCE while it does (see HostDispatch).
     void callHandler (Handler* handlerToCall) noexcept { handler = handlerToCall; }
     bool callsAHandler() const noexcept { return handler.load() != nullptr; }
 
@@ -44,18 +48,23 @@ protected:
     template <typename Call>
     void callGuarded (Call&& call)
     {
-        // JUCE may unregister its handler, and the view may go with its run loop, during the call.
+        // The view may go with its run loop during the call.
         this->retain();
 
-        if (auto* target = handler.load())
         {
+            // JUCE first, the handler second: a teardown on another thread unregisters JUCE's
+            // handler and destroys it while it holds JUCE, so a handler read before would be
+            // one that may be gone by the time this dispatch has JUCE.
             const HostDispatch dispatch;
 
             if (dispatch.mayRun())
             {
-                const tarn::compat::XErrorGuard guard;
-                const RunLoopBatch batch;
-                call (*target);
+                if (auto* target = handler.load())
+                {
+                    const tarn::compat::XErrorGuard guard;
+                    const RunLoopBatch batch;
+                    call (*target);
+                }
             }
         }
 
@@ -93,6 +102,39 @@ public:
 };
 #pragma GCC diagnostic pop
 
+// One call into the host's loop, made with `lock` let go for its length. The host's loop is not
+// let go while one is under way.
+class GuardedRunLoop::HostCall
+{
+public:
+    HostCall (GuardedRunLoop& loopToCall, std::unique_lock<std::mutex>& heldLock)
+        : loop (loopToCall), held (heldLock), host (loop.host)
+    {
+        ++loop.hostCallsUnderWay;
+        ++hostCallsOnThisThread;
+        held.unlock();
+    }
+
+    ~HostCall()
+    {
+        held.lock();
+        --hostCallsOnThisThread;
+        --loop.hostCallsUnderWay;
+        loop.hostCallEnded.notify_all();
+    }
+
+    HostCall (const HostCall&) = delete;
+    HostCall& operator= (const HostCall&) = delete;
+
+    Linux::IRunLoop& operator*() const noexcept { return *host; }
+    Linux::IRunLoop* operator->() const noexcept { return host; }
+
+private:
+    GuardedRunLoop& loop;
+    std::unique_lock<std::mutex>& held;
+    Linux::IRunLoop* const host;
+};
+
 namespace
 {
 // Loops are laid out one after the other and their places never taken again; past the last
@@ -108,20 +150,23 @@ bool isStored (const GuardedRunLoop* loop) noexcept
 }
 } // namespace
 
-std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter> GuardedRunLoop::make (Linux::IRunLoop* hostToUse)
+GuardedRunLoop* GuardedRunLoop::make (Linux::IRunLoop* hostToUse)
 {
     if (const auto place = nextLoopPlace.fetch_add (1); place < loopPlaces)
-        return std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter> (new (loopStore[place]) GuardedRunLoop (hostToUse));
+        return new (loopStore[place]) GuardedRunLoop (hostToUse);
 
-    return std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter> (new GuardedRunLoop (hostToUse));
+    return new GuardedRunLoop (hostToUse);
 }
 
-void GuardedRunLoopDeleter::operator() (GuardedRunLoop* loop) const
+void GuardedRunLoop::releaseLoop() noexcept
 {
-    if (isStored (loop))
-        loop->~GuardedRunLoop();
+    if (--references != 0)
+        return;
+
+    if (isStored (this))
+        this->~GuardedRunLoop();
     else
-        delete loop;
+        delete this;
 }
 
 GuardedRunLoop::GuardedRunLoop (Linux::IRunLoop* hostToUse)
@@ -131,31 +176,63 @@ GuardedRunLoop::GuardedRunLoop (Linux::IRunLoop* hostToUse)
 
 GuardedRunLoop::~GuardedRunLoop()
 {
-    RunLoopBatch::forget (*this);
-
-    // JUCE unregisters everything when its view is removed, before this loop goes; whatever
-    // is left must not stay with the host.
-    const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+    leave();
 
     for (auto& registration : events)
-    {
-        if (registration.atHost)
-            host->unregisterEventHandler (registration.relay);
-
-        registration.relay->callHandler (nullptr);
         registration.relay->release();
-    }
+
+    for (auto& registration : timers)
+        registration.relay->release();
+}
+
+bool GuardedRunLoop::isFor (const Linux::IRunLoop* loop) const
+{
+    const std::lock_guard<std::mutex> held (lock);
+    return ! left && loop == host;
+}
+
+void GuardedRunLoop::leave()
+{
+    std::unique_lock<std::mutex> held (lock);
+
+    if (std::exchange (left, true))
+        return;
+
+    for (auto& registration : events)
+        registration.relay->callHandler (nullptr);
+
+    std::vector<TimerRelay*> timersAtHost;
 
     for (auto& registration : timers)
     {
         if (registration.relay->callsAHandler())
-            host->unregisterTimer (registration.relay);
+            timersAtHost.push_back (registration.relay);
 
         registration.relay->callHandler (nullptr);
-        registration.relay->release();
     }
 
-    host->release();
+    held.unlock();
+    unregisterAtHost (true);
+
+    for (auto* relay : timersAtHost)
+    {
+        held.lock();
+        {
+            const HostCall call (*this, held);
+            call->unregisterTimer (relay);
+        }
+        held.unlock();
+    }
+
+    // Calls of other threads still under way finish first; the host may free its loop as soon
+    // as this returns.
+    held.lock();
+    hostCallEnded.wait (held, [this] { return hostCallsUnderWay <= hostCallsOnThisThread; });
+    auto* hostLoop = std::exchange (host, nullptr);
+    held.unlock();
+
+    if (hostLoop != nullptr)
+        hostLoop->release();
 }
 
 tresult PLUGIN_API GuardedRunLoop::queryInterface (const TUID iid, void** obj)
@@ -175,31 +252,47 @@ tresult PLUGIN_API GuardedRunLoop::registerEventHandler (Linux::IEventHandler* h
     if (handler == nullptr)
         return kInvalidArgument;
 
-    const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+    std::unique_lock<std::mutex> held (lock);
+
+    if (left)
+        return kResultFalse;
+
     const auto known = std::find_if (events.begin(), events.end(),
                                      [handler, fd] (const auto& registration) { return registration.handler == handler && registration.fd == fd; });
+    const auto isNew = known == events.end();
+    EventRelay* relay = nullptr;
 
-    if (known != events.end())
+    if (! isNew)
     {
         // Unregistered in this batch and registered again: the host keeps what it has.
         known->relay->callHandler (handler);
 
-        if (! known->atHost)
-            known->atHost = host->registerEventHandler (known->relay, fd) == kResultOk;
+        if (known->atHost)
+            return kResultOk;
 
-        return kResultOk;
+        relay = known->relay;
+        known->atHost = true;
+    }
+    else
+    {
+        relay = new EventRelay (handler);
+        events.push_back ({ handler, fd, relay, true });
     }
 
-    auto* relay = new EventRelay (handler);
-    events.push_back ({ handler, fd, relay, false });
-    const auto result = host->registerEventHandler (relay, fd);
+    tresult result = kResultFalse;
 
-    // The host may have called back into this loop meanwhile.
-    for (auto& registration : events)
-        if (registration.relay == relay)
-            registration.atHost = result == kResultOk;
+    {
+        const HostCall call (*this, held);
+        result = call->registerEventHandler (relay, fd);
+    }
 
-    return result;
+    // Found again: the list may have changed while the host had the call.
+    if (result != kResultOk)
+        for (auto& registration : events)
+            if (registration.relay == relay)
+                registration.atHost = false;
+
+    return isNew ? result : kResultOk;
 }
 
 tresult PLUGIN_API GuardedRunLoop::unregisterEventHandler (Linux::IEventHandler* handler)
@@ -207,7 +300,7 @@ tresult PLUGIN_API GuardedRunLoop::unregisterEventHandler (Linux::IEventHandler*
     auto found = false;
 
     {
-        const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+        const std::lock_guard<std::mutex> held (lock);
 
         for (auto& registration : events)
         {
@@ -232,15 +325,31 @@ tresult PLUGIN_API GuardedRunLoop::unregisterEventHandler (Linux::IEventHandler*
 
 void GuardedRunLoop::flush()
 {
-    const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+    unregisterAtHost (false);
+}
+
+void GuardedRunLoop::unregisterAtHost (bool everything)
+{
+    std::unique_lock<std::mutex> held (lock);
+
+    if (host == nullptr)
+        return;
+
+    std::vector<EventRelay*> relays;
 
     for (auto& registration : events)
     {
-        if (registration.atHost && ! registration.relay->callsAHandler())
+        if (registration.atHost && (everything || ! registration.relay->callsAHandler()))
         {
-            host->unregisterEventHandler (registration.relay);
             registration.atHost = false;
+            relays.push_back (registration.relay);
         }
+    }
+
+    for (auto* relay : relays)
+    {
+        const HostCall call (*this, held);
+        call->unregisterEventHandler (relay);
     }
 }
 
@@ -249,46 +358,49 @@ tresult PLUGIN_API GuardedRunLoop::registerTimer (Linux::ITimerHandler* handler,
     if (handler == nullptr)
         return kInvalidArgument;
 
+    std::unique_lock<std::mutex> held (lock);
+
+    if (left)
+        return kResultFalse;
+
+    const auto known = std::find_if (timers.begin(), timers.end(), [handler] (const auto& registration) { return registration.handler == handler; });
     TimerRelay* relay = nullptr;
 
+    if (known != timers.end())
     {
-        const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
-        const auto known = std::find_if (timers.begin(), timers.end(), [handler] (const auto& registration) { return registration.handler == handler; });
-
-        if (known != timers.end())
-        {
-            relay = known->relay;
-        }
-        else
-        {
-            relay = new TimerRelay (handler);
-            timers.push_back ({ handler, relay });
-        }
-
-        relay->callHandler (handler);
+        relay = known->relay;
+    }
+    else
+    {
+        relay = new TimerRelay (handler);
+        timers.push_back ({ handler, relay });
     }
 
-    return host->registerTimer (relay, milliseconds);
+    relay->callHandler (handler);
+
+    const HostCall call (*this, held);
+    return call->registerTimer (relay, milliseconds);
 }
 
 tresult PLUGIN_API GuardedRunLoop::unregisterTimer (Linux::ITimerHandler* handler)
 {
+    std::unique_lock<std::mutex> held (lock);
     TimerRelay* relay = nullptr;
 
-    {
-        const std::lock_guard<std::recursive_mutex> lock (registrationsLock);
+    for (auto& registration : timers)
+        if (registration.handler == handler)
+            relay = registration.relay;
 
-        for (auto& registration : timers)
-            if (registration.handler == handler)
-                relay = registration.relay;
+    if (relay == nullptr)
+        return kInvalidArgument;
 
-        if (relay == nullptr)
-            return kInvalidArgument;
+    relay->callHandler (nullptr);
 
-        relay->callHandler (nullptr);
-    }
+    if (host == nullptr)
+        return kResultOk;
 
-    return host->unregisterTimer (relay);
+    const HostCall call (*this, held);
+    return call->unregisterTimer (relay);
 }
 
 //==============================================================================
@@ -296,18 +408,12 @@ namespace
 {
 thread_local int batchDepth = 0;
 
-struct PendingLoops
-{
-    std::mutex lock;
-    std::vector<GuardedRunLoop*> loops;
-};
-
-// Never destroyed: a loop may go from a host's destructor at exit.
-PendingLoops& pendingLoops()
-{
-    static auto& pending = *new PendingLoops;
-    return pending;
-}
+// The loops this thread's batch holds unregistrations back for, each with a reference. Plain
+// storage: a thread-local object with a destructor would keep the module from being unloaded
+// cleanly while the host's threads live on.
+constexpr int pendingPlaces = 64;
+thread_local GuardedRunLoop* pendingLoops[pendingPlaces];
+thread_local int pendingCount = 0;
 } // namespace
 
 RunLoopBatch::RunLoopBatch()
@@ -320,13 +426,13 @@ RunLoopBatch::~RunLoopBatch()
     if (--batchDepth > 0)
         return;
 
-    auto& pending = pendingLoops();
-    const std::lock_guard<std::mutex> lock (pending.lock);
-
-    for (auto* loop : pending.loops)
+    // A flush calls the host, which may open another batch on this thread and note more loops.
+    while (pendingCount > 0)
+    {
+        auto* loop = pendingLoops[--pendingCount];
         loop->flush();
-
-    pending.loops.clear();
+        loop->releaseLoop();
+    }
 }
 
 bool RunLoopBatch::isOpen() noexcept
@@ -336,17 +442,17 @@ bool RunLoopBatch::isOpen() noexcept
 
 void RunLoopBatch::notePending (GuardedRunLoop& loop)
 {
-    auto& pending = pendingLoops();
-    const std::lock_guard<std::mutex> lock (pending.lock);
+    if (std::find (pendingLoops, pendingLoops + pendingCount, &loop) != pendingLoops + pendingCount)
+        return;
 
-    if (std::find (pending.loops.begin(), pending.loops.end(), &loop) == pending.loops.end())
-        pending.loops.push_back (&loop);
-}
+    // More loops than a batch has ever seen: this one's host hears of it at once.
+    if (pendingCount == pendingPlaces)
+    {
+        loop.flush();
+        return;
+    }
 
-void RunLoopBatch::forget (GuardedRunLoop& loop)
-{
-    auto& pending = pendingLoops();
-    const std::lock_guard<std::mutex> lock (pending.lock);
-    pending.loops.erase (std::remove (pending.loops.begin(), pending.loops.end(), &loop), pending.loops.end());
+    loop.retainLoop();
+    pendingLoops[pendingCount++] = &loop;
 }
 } // namespace solvane::vst3

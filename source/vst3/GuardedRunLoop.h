@@ -2,19 +2,23 @@
 
 #include "Vst3Sdk.h"
 
-#include <memory>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
 namespace solvane::vst3
 {
-// The host's run loop as JUCE's view gets it. Each handler JUCE registers reaches the host as
-// a relay of ours that calls JUCE:
+// The host's run loop as JUCE's view gets it, one for each host run loop a view's frame offers.
+// Each handler JUCE registers reaches the host as a relay of ours that calls JUCE:
+// - only while no teardown holds JUCE (see HostDispatch), and only the handler JUCE has
+//   registered at that moment, read once the dispatch holds JUCE: a teardown on another thread
+//   unregisters JUCE's handlers and destroys them while it holds JUCE;
 // - inside an XErrorGuard. While it handles an event JUCE asks the X server about windows of
 //   the host's (the focused one and those around it), which the host may destroy in between:
 //   the BadWindow error that follows would go to the host's X error handler, and GTK's ends
-//   the host;
-// - only while no teardown holds JUCE (see ScopedMessageThread); the host calls again later.
+//   the host.
 //
 // One relay for each descriptor: JUCE registers one handler for several descriptors and
 // unregisters them with one call, which some hosts (Carla) take to remove only the first.
@@ -23,38 +27,43 @@ namespace solvane::vst3
 // that services one plug-in's run loop on another thread does not have that loop changed under
 // it when nothing about it changed.
 //
-// A relay stays as long as this loop, after JUCE unregistered its handler too: a host that
-// calls a handler it collected before the unregistration reaches a relay that does nothing.
+// The host is never called while a lock of ours is held: a host may make its unregistration
+// wait until its run-loop thread has left a callback, and that thread may be in a relay of ours.
 //
-// JUCE keeps the run loop it was given, uncounted, until its view is removed, and asks again
-// there to find the same one; the frame that answers with this loop owns it, so its counting
-// does nothing.
+// A relay stays as long as this loop, which stays, left, until its view goes, after JUCE
+// unregistered its handler too: a host that calls a handler it collected before the
+// unregistration reaches a relay that does nothing.
+//
+// Threads: JUCE registers and unregisters on its message thread, which is whichever thread
+// services the host's run loop or tears a view down; relays run on the host's run-loop thread;
+// leave() runs on the thread that removed the view. Everything below `lock` is guarded by it.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-class GuardedRunLoop;
-
-struct GuardedRunLoopDeleter
-{
-    void operator() (GuardedRunLoop* loop) const;
-};
-
 class GuardedRunLoop final : public Steinberg::Linux::IRunLoop
 {
 public:
-    // Takes over the caller's reference to `host`. JUCE drives all its windows from the run
-    // loop it holds at the lowest address, and moves everything it registered whenever that
-    // changes; a loop made here lies above every one made before, so JUCE stays with the
-    // oldest window's loop as others come and go, and a host that services that loop on
-    // another thread does not have it changed under it.
-    static std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter> make (Steinberg::Linux::IRunLoop* host);
-
-    explicit GuardedRunLoop (Steinberg::Linux::IRunLoop* host);
-    ~GuardedRunLoop();
+    // Takes over the caller's reference to `host`; the new loop starts with one reference of
+    // its own (see retainLoop). JUCE drives all its windows from the run loop it holds at the
+    // lowest address, and moves everything it registered whenever that changes; a loop made
+    // here lies above every one made before, so JUCE stays with the oldest window's loop as
+    // others come and go, and a host that services that loop on another thread does not have
+    // it changed under it.
+    static GuardedRunLoop* make (Steinberg::Linux::IRunLoop* host);
 
     GuardedRunLoop (const GuardedRunLoop&) = delete;
     GuardedRunLoop& operator= (const GuardedRunLoop&) = delete;
 
-    bool isFor (const Steinberg::Linux::IRunLoop* loop) const noexcept { return loop == host; }
+    // Whether this loop stands for `loop` and JUCE may still use it.
+    bool isFor (const Steinberg::Linux::IRunLoop* loop) const;
+
+    // JUCE has left this loop (its view was removed): whatever is still registered leaves the
+    // host, and the host's run loop is let go once no call into it is under way, so the host
+    // may free it as soon as it has its view back. The relays stay and do nothing.
+    void leave();
+
+    // Our own count, apart from the SDK's addRef and release, which JUCE does not balance.
+    void retainLoop() noexcept { ++references; }
+    void releaseLoop() noexcept;
 
     Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID iid, void** obj) override;
     Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
@@ -71,6 +80,10 @@ public:
 private:
     class EventRelay;
     class TimerRelay;
+    class HostCall;
+
+    explicit GuardedRunLoop (Steinberg::Linux::IRunLoop* host);
+    ~GuardedRunLoop();
 
     struct EventRegistration
     {
@@ -86,17 +99,24 @@ private:
         TimerRelay* relay;
     };
 
-    Steinberg::Linux::IRunLoop* const host;
+    // Takes the relays JUCE no longer calls off the host's list (all of them when `everything`).
+    void unregisterAtHost (bool everything);
 
-    // Recursive: the host may call a relay from inside a registration, and JUCE register again.
-    std::recursive_mutex registrationsLock;
+    std::atomic<int> references { 1 };
+
+    mutable std::mutex lock;
+    std::condition_variable hostCallEnded;
+    Steinberg::Linux::IRunLoop* host;
+    bool left = false;
+    int hostCallsUnderWay = 0;
     std::vector<EventRegistration> events;
     std::vector<TimerRegistration> timers;
 };
 #pragma GCC diagnostic pop
 
 // While one exists on a thread, unregistrations JUCE makes there reach the host only when the
-// outermost one ends, less those JUCE made good again by then.
+// outermost one on that thread ends, less those JUCE made good again by then. Each thread has
+// its own: a batch ending on one thread never hands on what another thread's batch holds back.
 class RunLoopBatch
 {
 public:
@@ -109,8 +129,8 @@ public:
     // Whether the calling thread is inside one.
     static bool isOpen() noexcept;
 
-    // `loop` has unregistrations for the host; a loop that goes is forgotten.
+    // `loop` has unregistrations for the host once the calling thread's batch ends; the batch
+    // keeps the loop alive until then.
     static void notePending (GuardedRunLoop& loop);
-    static void forget (GuardedRunLoop& loop);
 };
 } // namespace solvane::vst3

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace solvane::vst3
 {
@@ -12,9 +13,9 @@ namespace
 {
 // Held by each dispatch of a host's run loop into JUCE, and by a teardown that takes JUCE over.
 // Never destroyed: a host may tear a plug-in down from a destructor of its own at exit.
-std::recursive_timed_mutex& juceEntry()
+std::recursive_mutex& juceEntry()
 {
-    static auto& entry = *new std::recursive_timed_mutex;
+    static auto& entry = *new std::recursive_mutex;
     return entry;
 }
 
@@ -26,18 +27,38 @@ std::atomic<int> juceViews { 0 };
 // How long a teardown waits for a dispatch under way. A run-loop thread that takes longer is
 // alive, and keeps its role; JUCE's locks then wait for it as they would without us.
 constexpr auto dispatchWait = std::chrono::seconds (2);
+
+// Tries for JUCE until the wait is over. Not a timed lock: the thread sanitizer of g++ 12 does
+// not see a timed lock taken, and the wait must end on time however the clock is read.
+bool tryTakeJuce()
+{
+    const auto end = std::chrono::steady_clock::now() + dispatchWait;
+
+    for (;;)
+    {
+        if (juceEntry().try_lock())
+            return true;
+
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}
 } // namespace
 
 ScopedMessageThread::ScopedMessageThread()
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager == nullptr || ! hostDrivesJuce.load())
+    if (messageManager == nullptr)
         return;
 
-    holdsJuce = juceEntry().try_lock_for (dispatchWait);
+    // Held also while JUCE's own message thread runs: JUCE moves its message thread to the
+    // host's when a view is attached, and that must not happen under another call of this kind.
+    holdsJuce = tryTakeJuce();
 
-    if (holdsJuce && ! messageManager->isThisTheMessageThread())
+    if (holdsJuce && hostDrivesJuce.load() && ! messageManager->isThisTheMessageThread())
         messageManager->setCurrentThreadAsMessageThread();
 }
 

@@ -14,8 +14,12 @@ namespace solvane::vst3
 // relays (GuardedRunLoop). So while a run loop drives JUCE, a teardown call holds JUCE for its
 // scope: it waits for a dispatch under way to return, the relays skip theirs meanwhile (the
 // host calls them again), and the calling thread is JUCE's message thread. The run-loop thread
-// takes the role back with its next dispatch, and one that has ended is not waited for. While
-// JUCE's own message thread runs, nothing is held: JUCE's locks work as they are.
+// takes the role back with its next dispatch, and one that has ended is not waited for. A
+// dispatch that does not return within two seconds is alive and keeps its role, and the
+// teardown goes on without holding JUCE: JUCE's locks then wait for that thread. Attaching a
+// view holds JUCE the same way: JUCE moves its message thread to the attaching thread there.
+// While JUCE's own message thread runs, JUCE is held but the role is not taken: JUCE's locks
+// work as they are.
 class ScopedMessageThread
 {
 public:

@@ -58,16 +58,21 @@ PlugViewWrapper::~PlugViewWrapper()
 
     {
         const ScopedMessageThread messageThread;
-        const RunLoopBatch batch;
 
-        if (isAttached)
-            view->removed();
+        {
+            const RunLoopBatch batch;
 
-        // Nothing of the host's may stay with JUCE's view.
-        view->setFrame (nullptr);
-        contentScale.reset();
-        dependent.reset();
-        view->release();
+            if (isAttached)
+                view->removed();
+
+            // Nothing of the host's may stay with JUCE's view.
+            view->setFrame (nullptr);
+            contentScale.reset();
+            dependent.reset();
+            view->release();
+        }
+
+        frame.releaseRunLoops();
     }
 
     noteJuceViewGone();
@@ -94,26 +99,54 @@ tresult PLUGIN_API PlugViewWrapper::isPlatformTypeSupported (FIDString type)
 
 tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
 {
+    // A terminate on another thread either closes the view before this looks, or waits until
+    // the view is attached and then closes it: the editor never outlives the processor.
+    const std::lock_guard<std::recursive_mutex> calls (hostCalls);
+
     if (controllerTerminated)
         return kResultFalse;
 
-    const RunLoopBatch batch;
-    const auto result = view->attached (parent, type);
-    isAttached = isAttached || result == kResultOk;
-    removedForHost = removedForHost && ! isAttached;
+    tresult result = kResultFalse;
+
+    {
+        const ScopedMessageThread messageThread;
+        const RunLoopBatch batch;
+        result = view->attached (parent, type);
+    }
+
+    if (result == kResultOk)
+    {
+        isAttached = true;
+        removedForHost = false;
+    }
+
     return result;
 }
 
 tresult PLUGIN_API PlugViewWrapper::removed()
 {
-    if (std::exchange (removedForHost, false))
+    const std::lock_guard<std::recursive_mutex> calls (hostCalls);
+
+    if (removedForHost.exchange (false))
         return kResultOk;
 
+    return removeJuceView();
+}
+
+tresult PlugViewWrapper::removeJuceView()
+{
     const ScopedMessageThread messageThread;
-    const RunLoopBatch batch;
-    isAttached = false;
-    sizeFollowUp.stopTimer();
-    return view->removed();
+    tresult result = kResultFalse;
+
+    {
+        const RunLoopBatch batch;
+        isAttached = false;
+        sizeFollowUp.stopTimer();
+        result = view->removed();
+    }
+
+    frame.leaveRunLoops();
+    return result;
 }
 
 void PlugViewWrapper::removeForHost()
@@ -121,35 +154,31 @@ void PlugViewWrapper::removeForHost()
     if (! isAttached)
         return;
 
-    const ScopedMessageThread messageThread;
-    const RunLoopBatch batch;
-    isAttached = false;
     removedForHost = true;
-    sizeFollowUp.stopTimer();
-    view->removed();
+    removeJuceView();
 }
 
 void PlugViewWrapper::closeForTerminate()
 {
-    if (std::exchange (controllerTerminated, true))
+    const std::lock_guard<std::recursive_mutex> calls (hostCalls);
+
+    if (controllerTerminated.exchange (true))
         return;
 
     // JUCE makes the editor with the view, attached or not; it must go while the processor it
     // reads is still there. A view that is not attached has no run loop to leave, and the
     // host's frame may be gone.
     const ScopedMessageThread messageThread;
-    const RunLoopBatch batch;
 
     if (! isAttached)
     {
+        const RunLoopBatch batch;
         frame.host = nullptr;
         view->setFrame (nullptr);
     }
 
-    isAttached = false;
     removedForHost = true;
-    sizeFollowUp.stopTimer();
-    view->removed();
+    removeJuceView();
 }
 
 tresult PLUGIN_API PlugViewWrapper::onWheel (float distance)
@@ -185,6 +214,8 @@ tresult PLUGIN_API PlugViewWrapper::onFocus (TBool state)
 
 tresult PLUGIN_API PlugViewWrapper::setFrame (IPlugFrame* hostFrame)
 {
+    const std::lock_guard<std::recursive_mutex> calls (hostCalls);
+
     // JUCE leaves the host's run loop, found through the frame, when the view is removed.
     if (hostFrame == nullptr)
         removeForHost();
@@ -216,7 +247,9 @@ tresult PLUGIN_API PlugViewWrapper::Frame::queryInterface (const TUID iid, void*
         return kResultOk;
     }
 
-    if (host == nullptr)
+    auto* hostFrame = host.load();
+
+    if (hostFrame == nullptr)
     {
         *obj = nullptr;
         return kNoInterface;
@@ -226,41 +259,73 @@ tresult PLUGIN_API PlugViewWrapper::Frame::queryInterface (const TUID iid, void*
         return answerWithRunLoop (obj);
 
     // Anything else the host's frame offers.
-    return host->queryInterface (iid, obj);
+    return hostFrame->queryInterface (iid, obj);
 }
 
 tresult PlugViewWrapper::Frame::answerWithRunLoop (void** obj)
 {
     Linux::IRunLoop* hostLoop = nullptr;
+    auto* hostFrame = host.load();
 
-    if (host->queryInterface (Linux::IRunLoop::iid, (void**) &hostLoop) != kResultOk || hostLoop == nullptr)
+    if (hostFrame == nullptr || hostFrame->queryInterface (Linux::IRunLoop::iid, (void**) &hostLoop) != kResultOk || hostLoop == nullptr)
     {
         *obj = nullptr;
         return kNoInterface;
     }
 
-    const auto known = std::find_if (runLoops.begin(), runLoops.end(), [hostLoop] (const auto& loop) { return loop->isFor (hostLoop); });
+    const std::lock_guard<std::mutex> held (runLoopsLock);
+    const auto known = std::find_if (runLoops.begin(), runLoops.end(), [hostLoop] (const auto* loop) { return loop->isFor (hostLoop); });
 
     if (known != runLoops.end())
     {
         // The guarded loop holds a reference of its own.
         hostLoop->release();
-        *obj = static_cast<Linux::IRunLoop*> (known->get());
+        *obj = static_cast<Linux::IRunLoop*> (*known);
         return kResultOk;
     }
 
     runLoops.push_back (GuardedRunLoop::make (hostLoop));
-    *obj = static_cast<Linux::IRunLoop*> (runLoops.back().get());
+    *obj = static_cast<Linux::IRunLoop*> (runLoops.back());
     return kResultOk;
+}
+
+void PlugViewWrapper::Frame::leaveRunLoops()
+{
+    std::vector<GuardedRunLoop*> leaving;
+
+    {
+        const std::lock_guard<std::mutex> held (runLoopsLock);
+        leaving.swap (runLoops);
+    }
+
+    for (auto* loop : leaving)
+        loop->leave();
+
+    const std::lock_guard<std::mutex> held (runLoopsLock);
+    leftLoops.insert (leftLoops.end(), leaving.begin(), leaving.end());
+}
+
+void PlugViewWrapper::Frame::releaseRunLoops()
+{
+    leaveRunLoops();
+
+    const std::lock_guard<std::mutex> held (runLoopsLock);
+
+    for (auto* loop : leftLoops)
+        loop->releaseLoop();
+
+    leftLoops.clear();
 }
 
 tresult PLUGIN_API PlugViewWrapper::Frame::resizeView (IPlugView*, ViewRect* newSize)
 {
-    if (host == nullptr)
+    auto* hostFrame = host.load();
+
+    if (hostFrame == nullptr)
         return kResultFalse;
 
     const auto sizingsBefore = owner.hostSizings.load();
-    const auto result = host->resizeView (&owner, newSize);
+    const auto result = hostFrame->resizeView (&owner, newSize);
 
     if (result == kResultTrue && newSize != nullptr && owner.isAttached && owner.hostSizings == sizingsBefore)
         owner.sizeFollowUp.expect (*newSize, sizingsBefore);
@@ -286,6 +351,15 @@ void PlugViewWrapper::SizeFollowUp::timerCallback()
     // a moment before, and a view that had already grown would shrink with them. So the view
     // takes the size it asked for once the host has let a while pass without a word, unless it
     // has asked for another since.
+    // A removal or a terminate under way on another thread goes first; the follow-up tries again.
+    const std::unique_lock<std::recursive_mutex> calls (owner.hostCalls, std::try_to_lock);
+
+    if (! calls.owns_lock())
+    {
+        startTimer (hostSizingGraceMs);
+        return;
+    }
+
     if (! owner.isAttached || owner.hostSizings != sizingsWhenAsked)
         return;
 

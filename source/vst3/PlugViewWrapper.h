@@ -46,6 +46,12 @@ private:
 // - JUCE's view reaches the host's frame through a frame of ours that names this view, so
 //   the host sees one view whichever of the two asks for a new size.
 // It answers every interface JUCE's view offers itself (see ForwardedInterfaces.h).
+//
+// Threads: the host attaches, removes, sizes and frames the view on its UI thread, and may
+// release it and terminate its controller on any thread; the size follow-up runs on JUCE's
+// message thread. The calls that attach or take JUCE's view down are made one at a time under
+// `hostCalls`, taken before JUCE is held (see MessageThreadHandover), never after; the flags
+// they leave are atomics for the follow-up, which only tries the lock.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class PlugViewWrapper final : public Steinberg::IPlugView,
@@ -76,7 +82,8 @@ public:
 
     Steinberg::tresult PLUGIN_API setContentScaleFactor (ScaleFactor factor) override;
 
-    // The controller is being terminated: the view is removed and not attached again.
+    // The controller is being terminated: the view is removed and not attached again. Any
+    // thread, holding nothing of JUCE's.
     void closeForTerminate();
 
     bool tryRetainView() noexcept { return tryRetain(); }
@@ -87,7 +94,12 @@ private:
     ~PlugViewWrapper();
 
     // Removes JUCE's view on the host's behalf; the host's own removed() then finds it done.
+    // Under `hostCalls`.
     void removeForHost();
+
+    // JUCE's view.removed() and what follows it: JUCE has left the host's run loops, which are
+    // let go so that the host may free them. Under `hostCalls`.
+    Steinberg::tresult removeJuceView();
 
     // The frame JUCE's view is given: the host's frame, with this wrapper as the view that
     // asks to be resized, and the host's run loop behind a GuardedRunLoop. It lives inside the
@@ -102,23 +114,39 @@ private:
         Steinberg::uint32 PLUGIN_API release() override { return 1; }
         Steinberg::tresult PLUGIN_API resizeView (Steinberg::IPlugView* view, Steinberg::ViewRect* newSize) override;
 
-        Steinberg::IPlugFrame* host = nullptr;
+        // JUCE has left every run loop it was given here (its view was removed).
+        void leaveRunLoops();
+
+        // Lets go of the loops left: their relays, which a host may still call, go with them.
+        void releaseRunLoops();
+
+        // Set under the owner's `hostCalls`; read by JUCE on whatever thread it asks.
+        std::atomic<Steinberg::IPlugFrame*> host { nullptr };
 
     private:
         Steinberg::tresult answerWithRunLoop (void** obj);
 
         PlugViewWrapper& owner;
 
-        // One for each run loop the host's frames offered, kept with the frame: JUCE holds the
-        // one it was given until its view is removed, and asks for it again then.
-        std::vector<std::unique_ptr<GuardedRunLoop, GuardedRunLoopDeleter>> runLoops;
+        // One for each run loop the host's frames offered while the view was attached, each
+        // with a reference: JUCE holds the one it was given until its view is removed, and asks
+        // for it again then. JUCE asks on its message thread, the owner leaves them on the
+        // thread that removed the view.
+        std::mutex runLoopsLock;
+        std::vector<GuardedRunLoop*> runLoops, leftLoops;
     };
 
     Steinberg::IPlugView* view;
     JuceInterface<Steinberg::IPlugViewContentScaleSupport> contentScale;
     std::shared_ptr<ViewList> list;
     Frame frame { *this };
-    bool isAttached = false, removedForHost = false, controllerTerminated = false;
+
+    // One host call that attaches or takes JUCE's view down at a time; recursive, since a host
+    // may answer one of JUCE's requests from inside such a call with another.
+    std::recursive_mutex hostCalls;
+
+    // Written under `hostCalls`; read by the size follow-up and the frame on JUCE's thread.
+    std::atomic<bool> isAttached { false }, removedForHost { false }, controllerTerminated { false };
 
     // The host's onSize calls so far, to tell whether it answered a resizeView with one. A host
     // may size the view on its own thread while its run loop's thread is JUCE's.

@@ -10,7 +10,9 @@
 #include "XErrors.h"
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <poll.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +25,37 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+// The process's pthread_mutex_trylock, which the plug-in's std::mutex::try_lock reaches too
+// (the program exports it). On the thread it is armed for, the next call waits until the test
+// lets it go: a host thread preempted there, at the worst moment, on purpose.
+namespace
+{
+struct TrylockPause
+{
+    std::atomic<pthread_t> thread {};
+    std::atomic<bool> armed { false }, pausing { false }, letGo { false };
+};
+
+TrylockPause trylockPause;
+} // namespace
+
+extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
+{
+    using Trylock = int (*) (pthread_mutex_t*);
+    static const auto real = reinterpret_cast<Trylock> (dlsym (RTLD_NEXT, "pthread_mutex_trylock"));
+
+    if (trylockPause.armed.load() && pthread_equal (trylockPause.thread.load(), pthread_self()) && trylockPause.armed.exchange (false))
+    {
+        trylockPause.pausing = true;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+        while (! trylockPause.letGo.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return real (mutex);
+}
 
 namespace
 {
@@ -54,8 +87,17 @@ public:
         return kNoInterface;
     }
 
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
+    uint32 PLUGIN_API addRef() override
+    {
+        touched();
+        return 1;
+    }
+
+    uint32 PLUGIN_API release() override
+    {
+        touched();
+        return 1;
+    }
 
     tresult PLUGIN_API resizeView (IPlugView* view, ViewRect*) override
     {
@@ -114,13 +156,21 @@ public:
                 {
                     pollfd descriptor { entry.second, POLLIN, 0 };
 
+                    // A careful host holds a reference to a handler it is about to call:
+                    // the plug-in may unregister it on another thread meanwhile.
                     if (poll (&descriptor, 1, 0) > 0)
+                    {
+                        entry.first->addRef();
                         ready.push_back (entry);
+                    }
                 }
             }
 
             for (const auto& [handler, fd] : ready)
+            {
                 handler->onFDIsSet (fd);
+                handler->release();
+            }
 
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
@@ -317,6 +367,8 @@ public:
         frames.erase (std::remove (frames.begin(), frames.end(), frame), frames.end());
     }
 
+    pthread_t handle() { return thread.native_handle(); }
+
     // Runs `task` on this thread between two rounds, and waits for it: a host opens its
     // windows on the thread that runs their loop, since JUCE draws there.
     void call (std::function<void()> task)
@@ -393,10 +445,19 @@ protected:
 // window opened: JUCE's client still listed instance 1's run loop and called into it while
 // attaching the new window; in Carla that run loop was freed memory. Some hosts clear the
 // view's frame before they release it, and JUCE finds the run loop to leave through the frame.
+// A host that removes the view frees its frame and run loop once it has the view back, and
+// may release the view only later: the run loop was let go only with the view.
+enum class TakeDown
+{
+    releaseOnly,
+    clearFrameThenRelease,
+    removeThenFreeFrameThenRelease
+};
+
 struct Removal
 {
     const char* name;
-    bool clearsFrameFirst;
+    TakeDown takeDown;
 };
 
 std::ostream& operator<< (std::ostream& os, const Removal& removal)
@@ -425,8 +486,20 @@ TEST_P (Vst3RemovedView, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowOpe
     // instance and the host's object for it deleted.
     const auto firstFrame = first->frame;
 
-    if (GetParam().clearsFrameFirst)
-        first->view->setFrame (nullptr);
+    switch (GetParam().takeDown)
+    {
+        case TakeDown::releaseOnly:
+            break;
+
+        case TakeDown::clearFrameThenRelease:
+            first->view->setFrame (nullptr);
+            break;
+
+        case TakeDown::removeThenFreeFrameThenRelease:
+            EXPECT_EQ (first->view->removed(), kResultOk);
+            firstFrame->freed();
+            break;
+    }
 
     first->releaseView();
     first.reset();
@@ -441,7 +514,9 @@ TEST_P (Vst3RemovedView, ARemovedInstancesRunLoopIsNotCalledWhenTheNextWindowOpe
 
 INSTANTIATE_TEST_SUITE_P (
     Hosts, Vst3RemovedView,
-    testing::Values (Removal { "ReleasedWithoutRemoving", false }, Removal { "FrameClearedThenReleased", true }),
+    testing::Values (Removal { "ReleasedWithoutRemoving", TakeDown::releaseOnly },
+                     Removal { "FrameClearedThenReleased", TakeDown::clearFrameThenRelease },
+                     Removal { "RemovedFrameFreedThenReleased", TakeDown::removeThenFreeFrameThenRelease }),
     rowName);
 
 // Two instances, the first one's window opened and closed, then the host quits: it stops the
@@ -548,6 +623,94 @@ TEST_F (Vst3ViewLifecycle, RemovingAnInstanceWhileTheRunLoopThreadLivesDoesNotCr
 
     std::this_thread::sleep_for (std::chrono::milliseconds (200));
     engine.call ([&] { kept.view->removed(); });
+}
+
+// The last window goes on the main thread while the host's run-loop thread is about to hand
+// one of its descriptors to the plug-in: the relay had read JUCE's handler before it waited
+// for JUCE, and called it once the removal had destroyed it with the last editor.
+TEST_F (Vst3ViewLifecycle, TheLastViewRemovedWhileARelayWaitsForJuceIsNotCalledAfterwards)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    const Watchdog watchdog ("Removing the last view while a relay waited hung.");
+    RunLoopThread engine;
+
+    CarlaPlugin plugin (module);
+    ASSERT_NE (plugin.view, nullptr);
+    auto opened = false;
+    engine.call ([&] { opened = plugin.open (window.handle()); });
+    ASSERT_TRUE (opened);
+    engine.add (plugin.frame);
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+    trylockPause.letGo = false;
+    trylockPause.thread = engine.handle();
+    trylockPause.armed = true;
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+
+    while (! trylockPause.pausing.load() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    trylockPause.armed = false;
+    ASSERT_TRUE (trylockPause.pausing.load()) << "the run-loop thread made no dispatch";
+
+    EXPECT_EQ (plugin.view->removed(), kResultOk);
+    plugin.releaseView();
+    trylockPause.letGo = true;
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    engine.remove (plugin.frame);
+}
+
+// The host terminates the controller on one thread while its UI thread attaches the view, and
+// the view's size follow-up (armed by the attach, since this host sizes only its own window)
+// runs on the run-loop thread: the flags that say what the view is were plain members of three
+// threads, and a terminate that looked just before the attach let the editor outlive the
+// processor. Whatever the order, the editor is gone once both calls have returned.
+TEST_F (Vst3ViewLifecycle, TerminatingWhileTheViewIsAttachedLeavesNoEditor)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    const Watchdog watchdog ("Terminating while a view was attached hung.");
+    RunLoopThread engine;
+
+    for (int round = 0; round < 6; ++round)
+    {
+        CarlaPlugin plugin (module);
+        ASSERT_NE (plugin.view, nullptr);
+        engine.add (plugin.frame);
+
+        std::atomic<int> ready { 0 };
+        const auto together = [&ready]
+        {
+            ready.fetch_add (1);
+
+            while (ready.load() < 2)
+                std::this_thread::yield();
+        };
+
+        std::thread terminating ([&]
+        {
+            together();
+            std::this_thread::sleep_for (std::chrono::milliseconds (round * 20));
+            plugin.insert.reset();
+        });
+
+        engine.call ([&]
+        {
+            together();
+            plugin.open (window.handle());
+        });
+
+        terminating.join();
+        plugin.frame->service (std::chrono::milliseconds (400));
+        EXPECT_EQ (window.children(), 0u) << "round " << round << ": the editor outlived its controller";
+        EXPECT_NE (plugin.view->attached (window.handle(), kPlatformTypeX11EmbedWindowID), kResultOk);
+
+        engine.call ([&] { plugin.view->removed(); });
+        engine.remove (plugin.frame);
+    }
 }
 
 // The host releases the component and the controller, then the view, then makes a new
