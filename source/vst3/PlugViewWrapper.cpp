@@ -198,11 +198,23 @@ tresult PLUGIN_API PlugViewWrapper::onKeyUp (char16 key, int16 keyCode, int16 mo
 
 tresult PLUGIN_API PlugViewWrapper::getSize (ViewRect* size)
 {
-    return view->getSize (size);
+    const auto result = view->getSize (size);
+
+    if (result == kResultTrue && size != nullptr)
+        sizeEchoes.noteSeen (*size);
+
+    return result;
 }
 
 tresult PLUGIN_API PlugViewWrapper::onSize (ViewRect* newSize)
 {
+    // An echo of the host's window is not an answer to the view's request.
+    if (newSize != nullptr && sizeEchoes.isEcho (*newSize))
+        return kResultTrue;
+
+    if (newSize != nullptr)
+        sizeEchoes.noteSeen (*newSize);
+
     ++hostSizings;
     return view->onSize (newSize);
 }
@@ -324,6 +336,9 @@ tresult PLUGIN_API PlugViewWrapper::Frame::resizeView (IPlugView*, ViewRect* new
     if (hostFrame == nullptr)
         return kResultFalse;
 
+    if (newSize != nullptr)
+        owner.sizeEchoes.noteAsked (*newSize);
+
     const auto sizingsBefore = owner.hostSizings.load();
     const auto result = hostFrame->resizeView (&owner, newSize);
 
@@ -370,5 +385,6 @@ void PlugViewWrapper::SizeFollowUp::timerCallback()
 
     auto size = asked;
     owner.view->onSize (&size);
+    owner.sizeEchoes.noteSettled();
 }
 } // namespace solvane::vst3

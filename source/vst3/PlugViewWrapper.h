@@ -2,6 +2,7 @@
 
 #include "ForwardedInterfaces.h"
 #include "GuardedRunLoop.h"
+#include "HostSizeEchoes.h"
 #include "Vst3Sdk.h"
 #include "WrapperRefCount.h"
 
@@ -151,6 +152,9 @@ private:
     // The host's onSize calls so far, to tell whether it answered a resizeView with one. A host
     // may size the view on its own thread while its run loop's thread is JUCE's.
     std::atomic<int> hostSizings { 0 };
+
+    // Sizes the host hands back from its own window's past, which must not undo a request.
+    HostSizeEchoes sizeEchoes;
 
     // Gives the view the size it asked for when the host accepted it and then said nothing
     // (message thread).

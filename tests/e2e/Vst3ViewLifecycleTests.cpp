@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -798,6 +799,67 @@ TEST_F (Vst3ViewLifecycle, AWindowOpenedAtAStoredScaleIsEmbeddedAtThatSize)
 // In the same host the user drags the window's corner grip: the editor grew inside an embedded
 // window that stayed as it was, the grip beyond its edge and out of reach. The pointer is the
 // X server's, so this runs on a server of its own.
+// The same project reloaded again and again: Carla sizes only its own window when the editor
+// asks to grow, and during the first second hands the view sizes its own window had a moment
+// before, at moments of its own. A view that took such a size opened at 100 % although the
+// project stored another scale (1 of 23 reloads in Carla).
+TEST_F (Vst3ViewLifecycle, LateSizesFromTheHostsOwnWindowDoNotUndoTheStoredScale)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    MemoryStream project;
+
+    {
+        CarlaPlugin saved (module);
+        ASSERT_TRUE (saved.open (window.handle()));
+        saved.frame->service (std::chrono::milliseconds (300));
+        ViewRect larger { 0, 0, 1200, 432 };
+        ASSERT_EQ (saved.view->onSize (&larger), kResultTrue);
+        saved.frame->service (std::chrono::milliseconds (100));
+        ASSERT_EQ (saved.insert->getComponent().getState (&project), kResultOk);
+        saved.view->removed();
+    }
+
+    std::mt19937 random (20261215);
+
+    for (int reload = 0; reload < 6; ++reload)
+    {
+        CarlaPlugin loaded (module);
+        ASSERT_NE (loaded.view, nullptr);
+        project.seek (0, IBStream::kIBSeekSet, nullptr);
+        ASSERT_EQ (loaded.insert->getComponent().setState (&project), kResultOk);
+        project.seek (0, IBStream::kIBSeekSet, nullptr);
+        loaded.insert->getController().setComponentState (&project);
+
+        // What Carla's window was before the editor asked to grow: the view's size at load.
+        ViewRect earlier {};
+        ASSERT_EQ (loaded.view->getSize (&earlier), kResultTrue);
+        ASSERT_TRUE (loaded.open (window.handle()));
+
+        std::vector<int> lateAt { std::uniform_int_distribution<int> (0, 1000) (random),
+                                  std::uniform_int_distribution<int> (0, 1000) (random) };
+        std::sort (lateAt.begin(), lateAt.end());
+        const auto opened = std::chrono::steady_clock::now();
+
+        for (const auto at : lateAt)
+        {
+            const auto due = opened + std::chrono::milliseconds (at);
+            loaded.frame->service (std::chrono::duration_cast<std::chrono::milliseconds> (std::max (due - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration::zero())));
+            auto stale = earlier;
+            loaded.view->onSize (&stale);
+        }
+
+        serviceUntilEmbeddedAt (loaded, 1200, 432);
+
+        ViewRect size {};
+        ASSERT_EQ (loaded.view->getSize (&size), kResultTrue);
+        EXPECT_EQ (size.getWidth(), 1200) << "reload " << reload << ": late sizes at " << lateAt[0] << " and " << lateAt[1] << " ms";
+        EXPECT_EQ (window.childSize(), std::make_pair (1200u, 432u)) << "reload " << reload;
+
+        loaded.view->removed();
+    }
+}
+
 TEST (Vst3ViewGrip, AWindowDraggedByItsCornerGripIsEmbeddedAtTheNewSize)
 {
     if (! solvane::test::canStartOwnDisplay())
