@@ -1,6 +1,6 @@
 #include "EditControllerWrapper.h"
 
-#include "CarlaInProcess.h"
+#include "HostQuirks.h"
 #include "PlugViewWrapper.h"
 
 #include <algorithm>
@@ -9,18 +9,6 @@
 namespace solvane::vst3
 {
 using namespace Steinberg;
-
-bool hostPrintsUnitAfterValueText (FUnknown* hostContext)
-{
-    FUnknownPtr<Vst::IHostApplication> host (hostContext);
-    Vst::String128 name {};
-    constexpr char16 carla[] = u"Carla";
-
-    if (host != nullptr && host->getName (name) == kResultOk && std::equal (std::begin (carla), std::end (carla) - 1, name))
-        return true;
-
-    return carlaRunsInThisProcess();
-}
 
 tresult EditControllerWrapper::wrap (Vst::IEditController* controller, const TUID iid, void** obj)
 {
@@ -84,7 +72,7 @@ tresult PLUGIN_API EditControllerWrapper::queryInterface (const TUID iid, void**
 
 tresult PLUGIN_API EditControllerWrapper::initialize (FUnknown* context)
 {
-    unitFollowsValueText = hostPrintsUnitAfterValueText (context);
+    unitFollowsValueText = hostQuirks::printsUnitAfterValueText (context);
     return controller->initialize (context);
 }
 

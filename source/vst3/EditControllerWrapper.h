@@ -10,11 +10,6 @@ namespace solvane::vst3
 {
 class ViewList;
 
-// Whether the host that gives this context prints a parameter's unit after its value text:
-// Carla does, whether it names itself (2.6) or hosts through JUCE from a program of another
-// name (2.5); false for any other host.
-bool hostPrintsUnitAfterValueText (Steinberg::FUnknown* hostContext);
-
 // JUCE's edit controller as the host sees it: every call goes straight through, and the
 // views it makes reach the host inside a PlugViewWrapper. It answers every interface JUCE's
 // controller offers itself (see ForwardedInterfaces.h). Disconnecting, terminating and the

@@ -1,5 +1,7 @@
 #include "HostSizeEchoes.h"
 
+#include "HostQuirks.h"
+
 #include <algorithm>
 
 namespace solvane::vst3
@@ -32,7 +34,7 @@ bool HostSizeEchoes::isEcho (const Steinberg::ViewRect& size)
     const std::lock_guard<std::mutex> held (lock);
     const auto given = sizeOf (size);
 
-    if (! asked.has_value() || Clock::now() - askedAt > echoTime)
+    if (! asked.has_value() || Clock::now() - askedAt > hostQuirks::windowEchoTime)
     {
         asked.reset();
         return false;

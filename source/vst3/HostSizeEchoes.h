@@ -38,8 +38,6 @@ private:
     static Size sizeOf (const Steinberg::ViewRect& rect) noexcept { return { rect.getWidth(), rect.getHeight() }; }
     void rememberLocked (Size size);
 
-    static constexpr auto echoTime = std::chrono::seconds (1);
-
     std::mutex lock;
     std::array<Size, 4> seen {};
     size_t nextSeen = 0;

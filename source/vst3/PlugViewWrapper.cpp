@@ -1,5 +1,7 @@
 #include "PlugViewWrapper.h"
 
+#include "HostQuirks.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -352,7 +354,7 @@ void PlugViewWrapper::SizeFollowUp::expect (const ViewRect& size, int hostSizing
 {
     asked = size;
     sizingsWhenAsked = hostSizingsSoFar;
-    startTimer (hostSizingGraceMs);
+    startTimer (hostQuirks::hostSizingGraceMs);
 }
 
 void PlugViewWrapper::SizeFollowUp::timerCallback()
@@ -371,7 +373,7 @@ void PlugViewWrapper::SizeFollowUp::timerCallback()
 
     if (! calls.owns_lock())
     {
-        startTimer (hostSizingGraceMs);
+        startTimer (hostQuirks::hostSizingGraceMs);
         return;
     }
 

@@ -167,9 +167,6 @@ private:
         using juce::Timer::stopTimer;
 
     private:
-        // Carla settles its windows within a few of its 30 ms idle rounds.
-        static constexpr int hostSizingGraceMs = 250;
-
         void timerCallback() override;
 
         PlugViewWrapper& owner;

@@ -1,13 +1,15 @@
-#include "CarlaInProcess.h"
+#include "HostQuirks.h"
 
 #if defined(__linux__)
  #include <link.h>
  #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
-namespace solvane::vst3
+namespace solvane::vst3::hostQuirks
 {
 namespace
 {
@@ -37,4 +39,16 @@ bool carlaRunsInThisProcess()
     return false;
 #endif
 }
-} // namespace solvane::vst3
+
+bool printsUnitAfterValueText (Steinberg::FUnknown* hostContext)
+{
+    Steinberg::FUnknownPtr<Steinberg::Vst::IHostApplication> host (hostContext);
+    Steinberg::Vst::String128 name {};
+    constexpr Steinberg::char16 carla[] = u"Carla";
+
+    if (host != nullptr && host->getName (name) == Steinberg::kResultOk && std::equal (std::begin (carla), std::end (carla) - 1, name))
+        return true;
+
+    return carlaRunsInThisProcess();
+}
+} // namespace solvane::vst3::hostQuirks
