@@ -2,12 +2,14 @@
 
 #include "ClapCallbacks.h"
 #include "StateStreams.h"
+#include "compat/AudioCallbacks.h"
 #include "processor/SolvaneProcessor.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 // The shared code's factory (source/processor/PluginEntry.cpp).
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -237,6 +239,7 @@ void ClapPlugin::handleInputEvent (const clap_event_header_t& header, uint32_t s
 
 clap_process_status ClapPlugin::process (const clap_process_t& process) noexcept SOLVANE_NONBLOCKING
 {
+    const tarn::compat::AudioCallbacks::Scope audioCallback;
     host.markAudioThread();
     juce::ScopedNoDenormals noDenormals;
 
@@ -323,8 +326,14 @@ void ClapPlugin::paramFlush (const clap_input_events_t* in, const clap_output_ev
     if (parameters == nullptr)
         return;
 
+    // While active a flush comes on the audio thread, in place of a block.
+    std::optional<tarn::compat::AudioCallbacks::Scope> audioCallback;
+
     if (active)
+    {
+        audioCallback.emplace();
         host.markAudioThread();
+    }
 
     const auto count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
 

@@ -5,6 +5,7 @@
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "ParameterTables.h"
+#include "compat/AudioCallbacks.h"
 #include "editor/PanelImages.h"
 #include "editor/SolvaneEditor.h"
 #include "online/OnlineJobs.h"
@@ -128,6 +129,11 @@ void SolvaneProcessor::reportLatencyNow (int samples)
 
 void SolvaneProcessor::parameterChanged (const juce::String&, float newValue)
 {
+    // A change the host hands over with a block is the audio thread's, also on a host that
+    // prepared on that same thread: the block posts the new latency for the message thread.
+    if (tarn::compat::AudioCallbacks::isCallingThreadInside())
+        return;
+
     // JUCE's own thread test locks; these two are lock-free. In a VST3 on Linux the host's
     // thread is not JUCE's message thread.
     if (platform.isMessageThread() || std::this_thread::get_id() == controlThread.load())

@@ -1,5 +1,7 @@
 #include "ArrangedChannelsComponent.h"
 
+#include "compat/AudioCallbacks.h"
+
 #include <algorithm>
 
 namespace solvane::vst3
@@ -332,6 +334,8 @@ bool ArrangedChannelsComponent::fitsPreparedBlock (const Vst::ProcessData& data)
 
 tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data)
 {
+    const tarn::compat::AudioCallbacks::Scope audioCallback;
+
     // A block that meets a re-activation under way comes out silent rather than waiting.
     if (! gate.tryEnter())
     {

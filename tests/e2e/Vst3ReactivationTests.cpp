@@ -271,6 +271,69 @@ TEST (Vst3Latency, OneOversamplingSwitchAnnouncesOneLatencyChange)
     EXPECT_EQ (audio.insaneBlocks.load(), 0);
 }
 
+// A host that prepares and processes on one thread (pluginval does, as do offline renderers)
+// sends an oversampling change with a block: the processor took that thread for a control
+// thread and told JUCE the new latency from inside the block, which called the host back there
+// or posted a message for it (a lock and an allocation on the audio thread). The latency goes
+// to the host from the message thread once the block has returned.
+TEST (Vst3Latency, AnOversamplingChangeInABlockIsAnnouncedOutsideTheBlock)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    TrackInsert insert (module);
+    ASSERT_TRUE (insert.ready);
+    ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+    struct AnnouncingHost final : public Vst::IComponentHandler
+    {
+        tresult PLUGIN_API queryInterface (const TUID, void** obj) override
+        {
+            *obj = nullptr;
+            return kNoInterface;
+        }
+
+        uint32 PLUGIN_API addRef() override { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+        tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
+        tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
+        tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
+
+        tresult PLUGIN_API restartComponent (int32 flags) override
+        {
+            if ((flags & Vst::kLatencyChanged) != 0)
+                (insideBlock ? insideBlocks : outsideBlocks).fetch_add (1);
+
+            return kResultOk;
+        }
+
+        std::atomic<bool> insideBlock { false };
+        std::atomic<int> insideBlocks { 0 }, outsideBlocks { 0 };
+    } host;
+#pragma GCC diagnostic pop
+
+    insert.getController().setComponentHandler (&host);
+    SineBlocks blocks (insert, 2);
+    HostParameterChanges changes;
+    changes.set ({ { parameterTitled (insert.getController(), "Oversampling"), 1.0 } });
+
+    host.insideBlock = true;
+    blocks.run (&changes);
+    host.insideBlock = false;
+
+    for (int round = 0; round < 50 && host.outsideBlocks.load() == 0; ++round)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        blocks.run();
+    }
+
+    insert.getController().setComponentHandler (nullptr);
+    EXPECT_EQ (host.insideBlocks.load(), 0) << "the host heard of the latency from inside process()";
+    EXPECT_GE (host.outsideBlocks.load(), 1);
+    EXPECT_EQ (insert.latency(), 61u);
+}
+
 // A host sends each parameter change once, in the block it belongs to. While its transport
 // plays JUCE's controller does not pass changes on to the processor, so a change in a block
 // that a re-activation turns away was lost: the processor kept the old value while host and

@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "compat/AudioCallbacks.h"
 
 #include <algorithm>
 #include <thread>
@@ -206,6 +207,15 @@ TEST (ProcessorLatency, IsKnownBeforeActivationAndAtOnceAfterAnOversamplingChang
 
     processor.prepareToPlay (48000.0, 256);
     EXPECT_EQ (processor.getLatencySamples(), 0);
+
+    // A host that prepares and processes on one thread hands a change over with a block, and
+    // JUCE's VST3 client passes it on there: telling the host from inside the block would
+    // lock and post a message on the audio thread.
+    {
+        const tarn::compat::AudioCallbacks::Scope audioCallback;
+        os->setValueNotifyingHost (os->convertTo0to1 (1.0f));
+        EXPECT_EQ (processor.getLatencySamples(), 0);
+    }
 }
 
 TEST (ProcessorHistory, ANewInstanceHasNothingToUndo)
