@@ -157,17 +157,17 @@ void ClapPlugin::deliverMainThreadWork()
         handleLatencyChange();
 }
 
-bool ClapPlugin::startProcessing() noexcept
+bool ClapPlugin::startProcessing() noexcept SOLVANE_NONBLOCKING
 {
     host.markAudioThread();
     return active;
 }
 
-void ClapPlugin::stopProcessing() noexcept
+void ClapPlugin::stopProcessing() noexcept SOLVANE_NONBLOCKING
 {
 }
 
-void ClapPlugin::reset() noexcept
+void ClapPlugin::reset() noexcept SOLVANE_NONBLOCKING
 {
     // Only an active instance has a prepared processor to reset; a host that asks earlier
     // (even before init) gets nothing done rather than a crash.
@@ -324,8 +324,24 @@ void ClapPlugin::paramFlush (const clap_input_events_t* in, const clap_output_ev
         return;
 
     if (active)
-        host.markAudioThread();
+    {
+        flushWhileActive (in, out);
+        return;
+    }
 
+    takeFlushedEvents (in, out);
+    deliverMainThreadWork();
+}
+
+// An active instance is flushed on the audio thread, between blocks or instead of them.
+void ClapPlugin::flushWhileActive (const clap_input_events_t* in, const clap_output_events_t* out) noexcept SOLVANE_NONBLOCKING
+{
+    host.markAudioThread();
+    takeFlushedEvents (in, out);
+}
+
+void ClapPlugin::takeFlushedEvents (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
+{
     const auto count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
 
     for (uint32_t i = 0; i < count; ++i)
@@ -335,9 +351,6 @@ void ClapPlugin::paramFlush (const clap_input_events_t* in, const clap_output_ev
     // Only MIDI learn reads MIDI, and it does so inside a block; a flush has none.
     midi.clear();
     outgoing.drainInto (out);
-
-    if (! active)
-        deliverMainThreadWork();
 }
 
 bool ClapPlugin::saveState (const clap_ostream_t* stream)
