@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 // The shared code's factory (source/processor/PluginEntry.cpp).
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
@@ -159,17 +158,17 @@ void ClapPlugin::deliverMainThreadWork()
         handleLatencyChange();
 }
 
-bool ClapPlugin::startProcessing() noexcept
+bool ClapPlugin::startProcessing() noexcept SOLVANE_NONBLOCKING
 {
     host.markAudioThread();
     return active;
 }
 
-void ClapPlugin::stopProcessing() noexcept
+void ClapPlugin::stopProcessing() noexcept SOLVANE_NONBLOCKING
 {
 }
 
-void ClapPlugin::reset() noexcept
+void ClapPlugin::reset() noexcept SOLVANE_NONBLOCKING
 {
     // Only an active instance has a prepared processor to reset; a host that asks earlier
     // (even before init) gets nothing done rather than a crash.
@@ -326,15 +325,26 @@ void ClapPlugin::paramFlush (const clap_input_events_t* in, const clap_output_ev
     if (parameters == nullptr)
         return;
 
-    // While active a flush comes on the audio thread, in place of a block.
-    std::optional<tarn::compat::AudioCallbacks::Scope> audioCallback;
-
     if (active)
     {
-        audioCallback.emplace();
-        host.markAudioThread();
+        flushWhileActive (in, out);
+        return;
     }
 
+    takeFlushedEvents (in, out);
+    deliverMainThreadWork();
+}
+
+// An active instance is flushed on the audio thread, between blocks or instead of them.
+void ClapPlugin::flushWhileActive (const clap_input_events_t* in, const clap_output_events_t* out) noexcept SOLVANE_NONBLOCKING
+{
+    const tarn::compat::AudioCallbacks::Scope audioCallback;
+    host.markAudioThread();
+    takeFlushedEvents (in, out);
+}
+
+void ClapPlugin::takeFlushedEvents (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
+{
     const auto count = in != nullptr && in->size != nullptr && in->get != nullptr ? in->size (in) : 0u;
 
     for (uint32_t i = 0; i < count; ++i)
@@ -344,9 +354,6 @@ void ClapPlugin::paramFlush (const clap_input_events_t* in, const clap_output_ev
     // Only MIDI learn reads MIDI, and it does so inside a block; a flush has none.
     midi.clear();
     outgoing.drainInto (out);
-
-    if (! active)
-        deliverMainThreadWork();
 }
 
 bool ClapPlugin::saveState (const clap_ostream_t* stream)

@@ -33,9 +33,9 @@ public:
     void onMainThread();
 
     // [audio-thread]
-    bool startProcessing() noexcept;
-    void stopProcessing() noexcept;
-    void reset() noexcept;
+    bool startProcessing() noexcept SOLVANE_NONBLOCKING;
+    void stopProcessing() noexcept SOLVANE_NONBLOCKING;
+    void reset() noexcept SOLVANE_NONBLOCKING;
     clap_process_status process (const clap_process_t& process) noexcept SOLVANE_NONBLOCKING;
 
     const void* extension (const char* id) const noexcept;
@@ -49,6 +49,7 @@ public:
     bool paramValue (clap_id id, double* value) const noexcept;
     bool paramValueToText (clap_id id, double value, char* display, uint32_t size) const;
     bool paramTextToValue (clap_id id, const char* display, double* value) const;
+    // [active ? audio-thread : main-thread]
     void paramFlush (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
 
     // state
@@ -77,6 +78,8 @@ public:
 
 private:
     void handleInputEvent (const clap_event_header_t& header, uint32_t segmentStart) noexcept;
+    void flushWhileActive (const clap_input_events_t* in, const clap_output_events_t* out) noexcept SOLVANE_NONBLOCKING;
+    void takeFlushedEvents (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
     void renderSegment (const clap_process_t& process, uint32_t start, uint32_t length) noexcept;
     void copyInputsToOutputs (const clap_process_t& process) noexcept;
 

@@ -4,7 +4,7 @@ namespace tarn::compat
 {
 std::atomic<std::thread::id> AudioCallbacks::insideThreads[AudioCallbacks::places] {};
 
-AudioCallbacks::Scope::Scope() noexcept
+AudioCallbacks::Scope::Scope() noexcept SOLVANE_NONBLOCKING
 {
     // A callback inside another on the same thread is marked already.
     if (isCallingThreadInside())
@@ -24,13 +24,13 @@ AudioCallbacks::Scope::Scope() noexcept
     }
 }
 
-AudioCallbacks::Scope::~Scope()
+AudioCallbacks::Scope::~Scope() SOLVANE_NONBLOCKING
 {
     if (place >= 0)
         insideThreads[place].store (std::thread::id {});
 }
 
-bool AudioCallbacks::isCallingThreadInside() noexcept
+bool AudioCallbacks::isCallingThreadInside() noexcept SOLVANE_NONBLOCKING
 {
     const auto self = std::this_thread::get_id();
 

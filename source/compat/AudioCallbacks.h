@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Nonblocking.h"
+
 #include <atomic>
 #include <thread>
 
@@ -17,8 +19,8 @@ public:
     class Scope
     {
     public:
-        Scope() noexcept;
-        ~Scope();
+        Scope() noexcept SOLVANE_NONBLOCKING;
+        ~Scope() SOLVANE_NONBLOCKING;
 
         Scope (const Scope&) = delete;
         Scope& operator= (const Scope&) = delete;
@@ -27,7 +29,7 @@ public:
         int place = -1;
     };
 
-    static bool isCallingThreadInside() noexcept;
+    static bool isCallingThreadInside() noexcept SOLVANE_NONBLOCKING;
 
 private:
     // Audio threads processing at once; past that a thread goes unmarked.

@@ -203,7 +203,7 @@ tresult PLUGIN_API ArrangedChannelsComponent::setupProcessing (Vst::ProcessSetup
     return result;
 }
 
-tresult PLUGIN_API ArrangedChannelsComponent::setProcessing (TBool state)
+tresult PLUGIN_API ArrangedChannelsComponent::setProcessing (TBool state) SOLVANE_NONBLOCKING
 {
     // JUCE's client only resets the processor when processing stops, and that is the same
     // before the next block as now. The SDK lets the audio thread make this call, which must
@@ -332,7 +332,7 @@ bool ArrangedChannelsComponent::fitsPreparedBlock (const Vst::ProcessData& data)
     return data.numSamples >= 0 && data.numSamples <= preparedBlockSize.load (std::memory_order_relaxed);
 }
 
-tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data)
+tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data) SOLVANE_NONBLOCKING
 {
     const tarn::compat::AudioCallbacks::Scope audioCallback;
 
@@ -366,7 +366,7 @@ tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data)
     return result;
 }
 
-tresult ArrangedChannelsComponent::processArranged (Vst::ProcessData& data) noexcept
+tresult ArrangedChannelsComponent::processArranged (Vst::ProcessData& data) noexcept SOLVANE_NONBLOCKING
 {
     const auto inputsCut = cutToArrangements (data.inputs, data.numInputs, inputChannels, cutInputs);
     const auto outputsCut = cutToArrangements (data.outputs, data.numOutputs, outputChannels, cutOutputs);

@@ -73,8 +73,8 @@ public:
     Steinberg::tresult PLUGIN_API canProcessSampleSize (Steinberg::int32 symbolicSampleSize) override;
     Steinberg::uint32 PLUGIN_API getLatencySamples() override;
     Steinberg::tresult PLUGIN_API setupProcessing (Steinberg::Vst::ProcessSetup& setup) override;
-    Steinberg::tresult PLUGIN_API setProcessing (Steinberg::TBool state) override;
-    Steinberg::tresult PLUGIN_API process (Steinberg::Vst::ProcessData& data) override;
+    Steinberg::tresult PLUGIN_API setProcessing (Steinberg::TBool state) SOLVANE_NONBLOCKING override;
+    Steinberg::tresult PLUGIN_API process (Steinberg::Vst::ProcessData& data) SOLVANE_NONBLOCKING override;
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
     Steinberg::uint32 PLUGIN_API getProcessContextRequirements() override;
@@ -91,7 +91,7 @@ private:
     using ChannelCounts = std::array<std::atomic<Steinberg::int32>, maxBuses>;
     using BusBuffers = std::array<Steinberg::Vst::AudioBusBuffers, maxBuses>;
 
-    Steinberg::tresult processArranged (Steinberg::Vst::ProcessData& data) noexcept;
+    Steinberg::tresult processArranged (Steinberg::Vst::ProcessData& data) noexcept SOLVANE_NONBLOCKING;
     void turnAway (Steinberg::Vst::ProcessData& data) noexcept;
     void dropChangesOlderThanLoadedState() noexcept;
     void applyRequests() noexcept;

@@ -6,7 +6,7 @@ namespace solvane::vst3
 {
 using namespace Steinberg;
 
-void CarriedParameterChanges::keep (Vst::IParameterChanges* blockChanges) noexcept
+void CarriedParameterChanges::keep (Vst::IParameterChanges* blockChanges) noexcept SOLVANE_NONBLOCKING
 {
     if (blockChanges == nullptr)
         return;
@@ -25,22 +25,35 @@ void CarriedParameterChanges::keep (Vst::IParameterChanges* blockChanges) noexce
             continue;
 
         const auto id = queue->getParameterId();
-        auto slot = find (id);
+        const auto slotIndex = slotFor (id);
+        auto& slot = table[slotIndex];
 
-        if (slot < 0)
+        if (slot.round != round)
+        {
+            // Beyond the capacity a new parameter is dropped, and the table stays half empty.
+            if (slotsTaken == capacity)
+                continue;
+
+            slot = { id, -1, round };
+            ++slotsTaken;
+        }
+
+        if (slot.change < 0)
         {
             if (count == capacity)
                 continue;
 
-            slot = count++;
-            changes[(size_t) slot].id = id;
+            slot.change = count++;
+            changes[(size_t) slot.change].id = id;
+            changes[(size_t) slot.change].slot = slotIndex;
+            changes[(size_t) slot.change].overridden = false;
         }
 
-        changes[(size_t) slot].value = value;
+        changes[(size_t) slot.change].value = value;
     }
 }
 
-Vst::IParameterChanges* CarriedParameterChanges::with (Vst::IParameterChanges* hostChanges) noexcept
+Vst::IParameterChanges* CarriedParameterChanges::with (Vst::IParameterChanges* hostChanges) noexcept SOLVANE_NONBLOCKING
 {
     if (count == 0)
         return hostChanges;
@@ -49,35 +62,71 @@ Vst::IParameterChanges* CarriedParameterChanges::with (Vst::IParameterChanges* h
     hostCount = hostChanges != nullptr ? hostChanges->getParameterCount() : 0;
 
     for (int32 index = 0; index < hostCount; ++index)
+    {
         if (auto* queue = hostChanges->getParameterData (index))
-            if (const auto slot = find (queue->getParameterId()); slot >= 0)
-                remove (slot);
+        {
+            const auto& slot = table[slotFor (queue->getParameterId())];
 
+            if (slot.round == round && slot.change >= 0)
+                changes[(size_t) slot.change].overridden = true;
+        }
+    }
+
+    // The rest close up in one pass, so each stays at a fixed index for the block.
+    auto kept = 0;
+
+    for (auto index = 0; index < count; ++index)
+    {
+        auto& change = changes[(size_t) index];
+        auto& slot = table[change.slot];
+
+        if (change.overridden)
+        {
+            slot.change = -1;
+            continue;
+        }
+
+        if (kept != index)
+            changes[(size_t) kept] = change;
+
+        slot.change = kept++;
+    }
+
+    count = kept;
     host = hostChanges;
     return this;
 }
 
-void CarriedParameterChanges::finish() noexcept
+void CarriedParameterChanges::finish() noexcept SOLVANE_NONBLOCKING
 {
     count = 0;
+    slotsTaken = 0;
     host = nullptr;
     hostCount = 0;
+
+    // A new round frees every slot at once; only when the count wraps, after years of
+    // blocks, is the table cleared.
+    if (++round == 0)
+    {
+        table.fill (Slot {});
+        round = 1;
+    }
 }
 
-int CarriedParameterChanges::find (Vst::ParamID id) const noexcept
+std::uint32_t CarriedParameterChanges::slotFor (Vst::ParamID id) const noexcept
 {
-    for (int index = 0; index < count; ++index)
-        if (changes[(size_t) index].id == id)
+    // Fibonacci hashing spreads both JUCE's hashed ids and its consecutive MIDI-controller
+    // ids over the table; the table is at most half full, so a free slot always ends the search.
+    constexpr auto shift = 32 - 13;
+    static_assert ((1u << (32 - shift)) == tableSize, "the hash covers the table");
+
+    for (auto index = (std::uint32_t) (id * 2654435769u) >> shift;; index = (index + 1) & (tableSize - 1))
+    {
+        const auto& slot = table[index];
+
+        if (slot.round != round || slot.id == id)
             return index;
-
-    return -1;
-}
-
-void CarriedParameterChanges::remove (int index) noexcept
-{
-    changes[(size_t) index].id = changes[(size_t) (count - 1)].id;
-    changes[(size_t) index].value = changes[(size_t) (count - 1)].value;
-    --count;
+    }
 }
 
 tresult PLUGIN_API CarriedParameterChanges::queryInterface (const TUID iid, void** obj)

@@ -101,6 +101,35 @@ TEST_F (HostProgram, OneSetOrShowTakesSeveralParameters)
     EXPECT_TRUE (bare.output.startsWith ("solvane-host: unknown or incomplete option: --show")) << bare.output;
 }
 
+// Parameter changes inside a render, as automation sends them: each deliverable ends the
+// render at the last value sent, and a change the render cannot send is refused.
+TEST_F (HostProgram, ChangesDuringARenderReachThePlugin)
+{
+    for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
+    {
+        const auto run = runHost ({ "render", plugin, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--block", "256",
+                                    "--change", "3000:gain=35 dB", "700:hpf=80 Hz", "9000:gain=40 dB", "--show", "gain", "hpf" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("\nparameter changes during the render: 3\ngain: 40 dB\nhpf: 80 Hz\n")) << run.output;
+    }
+
+    const struct
+    {
+        juce::String change, error;
+    } refused[] { { "99999999:gain=35 dB", "--change at sample 99999999 is past the input's" },
+                  { "100:loudness=3", "--change: unknown parameter: loudness" },
+                  { "gain=35 dB", "--change wants SAMPLE:ID=VALUE" },
+                  { "100:gain=loud", "--change: \"loud\" is not a value of gain" } };
+
+    for (const auto& c : refused)
+    {
+        const auto run = runHost ({ "render", SOLVANE_CLAP_PATH, tone.getFullPathName(), scratch ("out.wav").getFullPathName(),
+                                    "--change", c.change });
+        EXPECT_NE (run.exitCode, 0) << c.change;
+        EXPECT_TRUE (run.output.startsWith ("solvane-host: " + c.error)) << run.output;
+    }
+}
+
 // The options of each command, as a synopsis lists them: a line naming "solvane-host COMMAND"
 // starts a command, indented lines go on with it, a "#" starts a comment.
 std::map<juce::String, juce::StringArray> optionsByCommand (const juce::String& synopsis)

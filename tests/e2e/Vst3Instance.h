@@ -3,6 +3,8 @@
 // SOLVANE.vst3 driven straight through its VST3 interfaces, as a Linux host drives it: the
 // module opened from the bundle, component and controller made and connected, the audio
 // buses activated and arranged, and each block handed to IAudioProcessor::process.
+#include "HostCodeInsidePluginCall.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -232,7 +234,10 @@ public:
     int32 PLUGIN_API getParameterCount() override
     {
         if (onRead)
+        {
+            [[maybe_unused]] const HostCodeInsidePluginCall hostCode;
             onRead();
+        }
 
         return (int32) queues.size();
     }

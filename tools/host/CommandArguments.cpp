@@ -69,6 +69,19 @@ ControllerEvent controllerArgument (const juce::String& text)
     return { (juce::int64) numbers[0], (int) numbers[1], (int) numbers[2], (int) numbers[3] };
 }
 
+ParameterChangeEvent parameterChangeArgument (const juce::String& text)
+{
+    const auto setting = text.fromFirstOccurrenceOf (":", false, false);
+    const auto id = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+    const auto shaped = text.contains (":") && setting.contains ("=") && id.isNotEmpty();
+    const auto position = shaped ? numberArgument ("--change", text.upToFirstOccurrenceOf (":", false, false)) : -1.0;
+
+    if (position != std::floor (position) || position < 0.0 || position > 1.0e12)
+        fail ("--change wants SAMPLE:ID=VALUE, got: " + text);
+
+    return { (juce::int64) position, id, setting.fromFirstOccurrenceOf ("=", false, false).trim() };
+}
+
 void writeScreenshot (const juce::Image& picture, const juce::String& path)
 {
     const auto target = outputFile (path);

@@ -42,6 +42,16 @@ struct ControllerEvent
 
 ControllerEvent controllerArgument (const juce::String& text);
 
+// "--change SAMPLE:ID=VALUE": a parameter change the host sends with the block that holds
+// that sample of the input, as automation does while a render runs.
+struct ParameterChangeEvent
+{
+    juce::int64 sample = 0;
+    juce::String id, value;
+};
+
+ParameterChangeEvent parameterChangeArgument (const juce::String& text);
+
 void writeScreenshot (const juce::Image& picture, const juce::String& path);
 
 // The gui command (GuiCommand.cpp).

@@ -7,6 +7,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -145,6 +146,7 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
 
     juce::StringArray settings, shown;
     std::vector<ControllerEvent> controllers;
+    std::vector<ParameterChangeEvent> changes;
     juce::String statePath, savedStatePath;
     std::optional<double> requestedRate;
     int block = 512;
@@ -162,6 +164,11 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
         {
             for (const auto& event : optionValues (args, i))
                 controllers.push_back (controllerArgument (event));
+        }
+        else if (option == "--change")
+        {
+            for (const auto& change : optionValues (args, i))
+                changes.push_back (parameterChangeArgument (change));
         }
         else if (option == "--show")
             shown.addArray (optionValues (args, i));
@@ -224,6 +231,17 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
         if (! plugin.currentText (id).has_value())
             fail ("--show: unknown parameter: " + id);
 
+    for (const auto& change : changes)
+    {
+        if (change.sample >= length)
+            fail ("--change at sample " + juce::String (change.sample) + " is past the input's " + juce::String (length) + " samples");
+
+        if (! plugin.currentText (change.id).has_value())
+            fail ("--change: unknown parameter: " + change.id);
+    }
+
+    std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.sample < b.sample; });
+
     const auto savedState = savedStatePath.isNotEmpty() ? std::optional<juce::File> (outputFile (savedStatePath)) : std::nullopt;
 
     if (statePath.isNotEmpty() && ! plugin.setState (readStateFile (statePath)))
@@ -241,7 +259,21 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
 
     const auto started = juce::Time::getHighResolutionTicks();
 
-    if (! processInBlocks (plugin, audio, block, midi))
+    // Each change goes with the block that holds its sample, set between blocks as a host's
+    // automation does.
+    auto nextChange = changes.cbegin();
+    const auto sendChanges = [&] (int start, int blockLength)
+    {
+        for (; nextChange != changes.cend() && nextChange->sample < start + blockLength; ++nextChange)
+        {
+            juce::String error;
+
+            if (! plugin.setParameter (nextChange->id, nextChange->value, error))
+                fail ("--change: " + error);
+        }
+    };
+
+    if (! processInBlocks (plugin, audio, block, midi, sendChanges))
         fail ("the plug-in failed to process a block");
 
     const auto seconds = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - started);
@@ -286,6 +318,9 @@ int render (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& o
 
     if (! controllers.empty())
         out << "MIDI: " << (int) controllers.size() << " control changes\n";
+
+    if (! changes.empty())
+        out << "parameter changes during the render: " << (int) changes.size() << "\n";
 
     for (const auto& line : shownTexts)
         out << line << "\n";
@@ -418,7 +453,8 @@ juce::String usage()
 {
     return "usage: solvane-host info PLUGIN\n"
            "       solvane-host render PLUGIN IN.wav OUT.wav [--set id=value ...] [--state FILE] [--rate R] [--block N]\n"
-           "                    [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE ...] [--show id ...] [--save-state FILE]\n"
+           "                    [--cc SAMPLE:CHANNEL:CONTROLLER:VALUE ...] [--change SAMPLE:id=value ...]\n"
+           "                    [--show id ...] [--save-state FILE]\n"
            "       solvane-host state PLUGIN [--load FILE]\n"
            "       solvane-host gui PLUGIN --screenshot OUT.png [--scale S] [--run \"PROGRAM ARGS\"] [--resize WxH]\n"
            "                    [--wait-size WxH] [--wait-paint X,Y,W,H] [--wait-window X,Y] [--snapshot OUT.png] ...\n"

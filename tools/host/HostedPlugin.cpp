@@ -14,7 +14,8 @@ namespace
 constexpr int midiCatchUpMs = 50;
 } // namespace
 
-bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block, const juce::MidiBuffer& midi)
+bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block, const juce::MidiBuffer& midi,
+                      const std::function<void (int start, int length)>& beforeBlock)
 {
     juce::AudioBuffer<float> chunk (2, block);
     juce::MidiBuffer chunkMidi;
@@ -29,6 +30,9 @@ bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int
 
         chunkMidi.clear();
         chunkMidi.addEvents (midi, offset, n, -offset);
+
+        if (beforeBlock)
+            beforeBlock (offset, n);
 
         if (! plugin.process (chunk, chunkMidi))
             return false;

@@ -95,10 +95,12 @@ public:
 
 // Processes `audio` (stereo) in place, `block` samples at a time, as a host's offline
 // render does, with the MIDI events of `midi` (positions in samples from the start) in the
-// blocks they fall into. After a block that carried MIDI the message loop runs for a
-// moment, as a host's message thread would during playback. False as soon as the plug-in
-// refuses a block.
-bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block, const juce::MidiBuffer& midi = {});
+// blocks they fall into. `beforeBlock`, when set, is told each block's first sample and
+// length before the block, so that parameters it sets go with that block. After a block
+// that carried MIDI the message loop runs for a moment, as a host's message thread would
+// during playback. False as soon as the plug-in refuses a block.
+bool processInBlocks (HostedPlugin& plugin, juce::AudioBuffer<float>& audio, int block, const juce::MidiBuffer& midi = {},
+                      const std::function<void (int start, int length)>& beforeBlock = {});
 
 // Opens a .vst3 bundle or a .clap file. Null with the reason in `error` otherwise.
 std::unique_ptr<HostedPlugin> openPlugin (const juce::File& file, juce::String& error);
