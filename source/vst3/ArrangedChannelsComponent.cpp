@@ -335,6 +335,7 @@ bool ArrangedChannelsComponent::fitsPreparedBlock (const Vst::ProcessData& data)
 tresult PLUGIN_API ArrangedChannelsComponent::process (Vst::ProcessData& data) SOLVANE_NONBLOCKING
 {
     const tarn::compat::AudioCallbacks::Scope audioCallback;
+    const ProcessGate::InsideProcess insideProcess (gate);
 
     // A block that meets a re-activation under way comes out silent rather than waiting.
     if (! gate.tryEnter())

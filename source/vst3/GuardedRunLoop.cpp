@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <new>
+#include <thread>
 
 namespace solvane::vst3
 {
@@ -13,10 +14,6 @@ using namespace Steinberg;
 
 namespace
 {
-// Calls into a host's run loop under way on this thread, of any loop: a thread that leaves a
-// loop from inside such a call cannot wait for its own call to end.
-thread_local int hostCallsOnThisThread = 0;
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // What the host calls instead of one of JUCE's handlers. Counted, since a host may keep it
@@ -61,6 +58,7 @@ protected:
             {
                 if (auto* target = handler.load())
                 {
+                    HostDispatch::noteJuceCalled();
                     const tarn::compat::XErrorGuard guard;
                     const RunLoopBatch batch;
                     call (*target);
@@ -110,16 +108,15 @@ public:
     HostCall (GuardedRunLoop& loopToCall, std::unique_lock<std::mutex>& heldLock)
         : loop (loopToCall), held (heldLock), host (loop.host)
     {
-        ++loop.hostCallsUnderWay;
-        ++hostCallsOnThisThread;
+        loop.hostCallers.push_back (std::this_thread::get_id());
         held.unlock();
     }
 
     ~HostCall()
     {
         held.lock();
-        --hostCallsOnThisThread;
-        --loop.hostCallsUnderWay;
+        auto& callers = loop.hostCallers;
+        callers.erase (std::find (callers.begin(), callers.end(), std::this_thread::get_id()));
         loop.hostCallEnded.notify_all();
     }
 
@@ -226,8 +223,12 @@ void GuardedRunLoop::leave()
 
     // Calls of other threads still under way finish first; the host may free its loop as soon
     // as this returns.
+    // A thread that leaves this loop from inside its own call into it cannot wait for that.
     held.lock();
-    hostCallEnded.wait (held, [this] { return hostCallsUnderWay <= hostCallsOnThisThread; });
+    hostCallEnded.wait (held, [this, self = std::this_thread::get_id()]
+    {
+        return std::all_of (hostCallers.begin(), hostCallers.end(), [self] (auto caller) { return caller == self; });
+    });
     auto* hostLoop = std::exchange (host, nullptr);
     held.unlock();
 

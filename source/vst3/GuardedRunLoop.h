@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace solvane::vst3
@@ -108,7 +109,7 @@ private:
     std::condition_variable hostCallEnded;
     Steinberg::Linux::IRunLoop* host;
     bool left = false;
-    int hostCallsUnderWay = 0;
+    std::vector<std::thread::id> hostCallers;
     std::vector<EventRegistration> events;
     std::vector<TimerRegistration> timers;
 };

@@ -71,14 +71,22 @@ ScopedMessageThread::~ScopedMessageThread()
 HostDispatch::HostDispatch()
     : entered (juceEntry().try_lock())
 {
-    if (entered)
-        hostDrivesJuce.store (true);
+}
+
+void HostDispatch::noteJuceCalled() noexcept
+{
+    hostDrivesJuce.store (true);
 }
 
 HostDispatch::~HostDispatch()
 {
     if (entered)
         juceEntry().unlock();
+}
+
+void noteHostRunLoopTakenOver() noexcept
+{
+    hostDrivesJuce.store (true);
 }
 
 void noteJuceViewMade() noexcept

@@ -45,9 +45,17 @@ public:
 
     bool mayRun() const noexcept { return entered; }
 
+    // The dispatch calls one of JUCE's handlers, which makes its thread JUCE's message thread.
+    // A relay whose handler is gone (a host's late call) changes nothing.
+    static void noteJuceCalled() noexcept;
+
 private:
     bool entered = false;
 };
+
+// JUCE attached a view with the host's run loop: it stopped its own message thread and made
+// the attaching thread its message thread, before any dispatch.
+void noteHostRunLoopTakenOver() noexcept;
 
 // JUCE's views come and go: with the last one, JUCE's own message thread runs again.
 void noteJuceViewMade() noexcept;

@@ -120,6 +120,9 @@ tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
     {
         isAttached = true;
         removedForHost = false;
+
+        if (frame.hasRunLoop())
+            noteHostRunLoopTakenOver();
     }
 
     return result;
@@ -288,19 +291,27 @@ tresult PlugViewWrapper::Frame::answerWithRunLoop (void** obj)
     }
 
     const std::lock_guard<std::mutex> held (runLoopsLock);
-    const auto known = std::find_if (runLoops.begin(), runLoops.end(), [hostLoop] (const auto* loop) { return loop->isFor (hostLoop); });
 
-    if (known != runLoops.end())
+    // JUCE holds the loop it was given until its view is removed, and looks it up again there
+    // to leave it: while it holds one it gets that one, also from a host that swapped frames
+    // meanwhile and now offers a loop JUCE never entered.
+    if (! runLoops.empty())
     {
         // The guarded loop holds a reference of its own.
         hostLoop->release();
-        *obj = static_cast<Linux::IRunLoop*> (*known);
+        *obj = static_cast<Linux::IRunLoop*> (runLoops.front());
         return kResultOk;
     }
 
     runLoops.push_back (GuardedRunLoop::make (hostLoop));
     *obj = static_cast<Linux::IRunLoop*> (runLoops.back());
     return kResultOk;
+}
+
+bool PlugViewWrapper::Frame::hasRunLoop()
+{
+    const std::lock_guard<std::mutex> held (runLoopsLock);
+    return ! runLoops.empty();
 }
 
 void PlugViewWrapper::Frame::leaveRunLoops()

@@ -118,6 +118,9 @@ private:
         // JUCE has left every run loop it was given here (its view was removed).
         void leaveRunLoops();
 
+        // Whether JUCE holds a run loop of the host's, given here.
+        bool hasRunLoop();
+
         // Lets go of the loops left: their relays, which a host may still call, go with them.
         void releaseRunLoops();
 
@@ -129,10 +132,10 @@ private:
 
         PlugViewWrapper& owner;
 
-        // One for each run loop the host's frames offered while the view was attached, each
-        // with a reference: JUCE holds the one it was given until its view is removed, and asks
-        // for it again then. JUCE asks on its message thread, the owner leaves them on the
-        // thread that removed the view.
+        // The run loop JUCE was given while the view is attached (one at most), and those it
+        // has left, each with a reference: JUCE holds the one it was given until its view is
+        // removed, and asks for it again then. JUCE asks on its message thread, the owner
+        // leaves them on the thread that removed the view.
         std::mutex runLoopsLock;
         std::vector<GuardedRunLoop*> runLoops, leftLoops;
     };

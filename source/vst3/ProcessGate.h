@@ -16,13 +16,34 @@ namespace solvane::vst3
 class ProcessGate
 {
 public:
+    // Marks the calling thread as inside process() for its lifetime, whether the block runs or
+    // is turned away: the host's lists, which JUCE and the carried changes call, may call back.
+    class InsideProcess
+    {
+    public:
+        explicit InsideProcess (ProcessGate& gateToMark) noexcept : gate (gateToMark)
+        {
+            gate.insideThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+
+        ~InsideProcess()
+        {
+            gate.insideThread.store ({}, std::memory_order_relaxed);
+        }
+
+        InsideProcess (const InsideProcess&) = delete;
+        InsideProcess& operator= (const InsideProcess&) = delete;
+
+    private:
+        ProcessGate& gate;
+    };
+
     // Audio thread, lock-free. True when the block may run; leave() must follow.
     bool tryEnter() noexcept
     {
         // Both sides announce themselves before they look at the other (sequentially
         // consistent), so at least one of them sees the other and steps back.
         running.fetch_add (1, std::memory_order_seq_cst);
-        insideThread.store (std::this_thread::get_id(), std::memory_order_relaxed);
 
         if (closed.load (std::memory_order_seq_cst) == 0)
             return true;
@@ -33,7 +54,6 @@ public:
 
     void leave() noexcept
     {
-        insideThread.store ({}, std::memory_order_relaxed);
         running.fetch_sub (1, std::memory_order_seq_cst);
     }
 

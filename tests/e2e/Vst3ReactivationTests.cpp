@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -681,4 +682,43 @@ INSTANTIATE_TEST_SUITE_P (
                                                  return insert.getProcessor().setBusArrangements (&mono, 1, &mono, 1);
                                              }, kResultFalse }),
     rowName);
+// The same calls from inside blocks that a re-activation on another thread turns away: the
+// block hands its changes to the carried ones, which read the host's list, and the host calls
+// back from there. The block had already stepped out of the gate, so the call queued behind the
+// control thread and went through.
+TEST (Vst3CallsFromInsideTurnedAwayBlocks, AreRefusedWithoutWaiting)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    TrackInsert insert (module);
+    ASSERT_TRUE (insert.ready);
+    ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
+
+    SineBlocks blocks (insert, 2);
+    HostParameterChanges changes;
+    changes.set ({ { parameterTitled (insert.getController(), "Trim"), 0.5 } });
+
+    int accepted = 0, refused = 0;
+    auto reentered = false;
+    changes.onRead = [&]
+    {
+        if (std::exchange (reentered, true))
+            return;
+
+        (insert.getComponent().setActive (true) == kResultOk ? accepted : refused)++;
+        reentered = false;
+    };
+
+    std::atomic<bool> reactivating { true };
+    std::thread control ([&] { while (reactivating) insert.reactivate(); });
+
+    for (int block = 0; block < 5000; ++block)
+        blocks.run (&changes);
+
+    reactivating = false;
+    control.join();
+    EXPECT_EQ (accepted, 0) << refused << " refused";
+    EXPECT_GT (refused, 0);
+}
+
 } // namespace

@@ -63,6 +63,12 @@ namespace
 using namespace Steinberg;
 using namespace solvane::test::vst3;
 
+// The threads of this process.
+int threadCount()
+{
+    return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 // A host's plug-in frame with the run loop it offers, as a member of the host's object for
@@ -175,6 +181,17 @@ public:
 
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
         }
+    }
+
+    // The handlers registered now, each with a reference the caller releases.
+    std::vector<std::pair<Linux::IEventHandler*, Linux::FileDescriptor>> collectHandlers()
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+
+        for (const auto& entry : handlers)
+            entry.first->addRef();
+
+        return handlers;
     }
 
     // The descriptors the plug-in's handlers are registered for.
@@ -712,6 +729,148 @@ TEST_F (Vst3ViewLifecycle, TerminatingWhileTheViewIsAttachedLeavesNoEditor)
         engine.call ([&] { plugin.view->removed(); });
         engine.remove (plugin.frame);
     }
+}
+
+// A host attaches the view on a thread of its own, which then ends or waits for the main
+// thread, and removes it from the main thread before its run loop has run once: JUCE had moved
+// its message thread to the attaching thread there, and the removal waited for that thread for
+// ever.
+struct AttachingThread
+{
+    const char* name;
+    bool waitsForTheTeardown;
+};
+
+std::ostream& operator<< (std::ostream& os, const AttachingThread& thread)
+{
+    return os << thread.name;
+}
+
+class Vst3ViewAttachedElsewhere : public Vst3ViewLifecycle, public testing::WithParamInterface<AttachingThread>
+{
+};
+
+TEST_P (Vst3ViewAttachedElsewhere, IsRemovedFromTheMainThreadBeforeItsLoopRan)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    const Watchdog watchdog ("Removing a view attached on another thread hung.");
+    CarlaPlugin plugin (module);
+    ASSERT_NE (plugin.view, nullptr);
+
+    std::atomic<bool> tornDown { false };
+    std::atomic<bool> attached { false };
+    std::thread attaching ([&]
+    {
+        attached = plugin.open (window.handle());
+
+        while (GetParam().waitsForTheTeardown && ! tornDown)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    });
+
+    if (! GetParam().waitsForTheTeardown)
+        attaching.join();
+
+    for (int wait = 0; wait < 500 && ! attached; ++wait)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    ASSERT_TRUE (attached.load());
+    EXPECT_EQ (plugin.view->removed(), kResultOk);
+    plugin.releaseView();
+    plugin.insert.reset();
+    tornDown = true;
+
+    if (attaching.joinable())
+        attaching.join();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Hosts, Vst3ViewAttachedElsewhere,
+    testing::Values (AttachingThread { "ThreadEnded", false }, AttachingThread { "ThreadWaits", true }),
+    rowName);
+
+// A host swaps the view's frame, and so its run loop, while the view is attached, then removes
+// it: JUCE looked the run loop up again through the new frame, kept the first one it was given,
+// and the wrapper freed that one under it (a double free, and another window left unserviced).
+TEST_F (Vst3ViewLifecycle, AFrameSwappedWhileAttachedLeavesJuceWithTheLoopItWasGiven)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    HostWindow otherWindow;
+    CarlaPlugin swapped (module), other (module);
+    ASSERT_NE (swapped.view, nullptr);
+    ASSERT_NE (other.view, nullptr);
+    const auto secondFrame = std::make_shared<HostFrame>();
+
+    const auto serviceAll = [&] (int milliseconds)
+    {
+        for (int round = 0; round < milliseconds / 10; ++round)
+        {
+            swapped.frame->service (std::chrono::milliseconds (2));
+            secondFrame->service (std::chrono::milliseconds (2));
+            other.frame->service (std::chrono::milliseconds (2));
+        }
+    };
+
+    ASSERT_TRUE (swapped.open (window.handle()));
+    serviceAll (300);
+    ASSERT_TRUE (other.open (otherWindow.handle()));
+    serviceAll (300);
+
+    swapped.view->setFrame (secondFrame.get());
+    serviceAll (200);
+    EXPECT_EQ (swapped.view->removed(), kResultOk);
+    swapped.view->setFrame (nullptr);
+    swapped.releaseView();
+    swapped.frame->freed();
+    secondFrame->freed();
+    serviceAll (300);
+
+    EXPECT_FALSE (other.frame->descriptors().empty()) << "the other window's run loop was left with nothing to service";
+    EXPECT_EQ (other.view->removed(), kResultOk);
+    EXPECT_EQ (swapped.frame->callsAfterFree.load(), 0);
+    EXPECT_EQ (secondFrame->callsAfterFree.load(), 0);
+}
+
+// A careful host keeps a reference to the handlers it collected and calls them once the last
+// window has gone; then it opens a new one. The relay's dispatch, with nothing of JUCE's left to
+// call, had marked the host as driving JUCE, so the new window's attach took JUCE's message
+// thread over before JUCE did, JUCE's own message thread went on beside the host's, and the two
+// met in Xlib (a hang) or in a teardown (a crash).
+TEST_F (Vst3ViewLifecycle, ALateRelayCallAfterTheLastWindowLeavesJuceWithOneMessageThread)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    const Watchdog watchdog ("A new window after a late relay call hung.");
+    auto plugin = std::make_unique<CarlaPlugin> (module);
+    ASSERT_NE (plugin->view, nullptr);
+    ASSERT_TRUE (plugin->open (window.handle()));
+    plugin->frame->service (std::chrono::milliseconds (300));
+
+    // JUCE's own message thread has stopped: the host's run loop drives JUCE.
+    const auto threadsWhileHostDrivesJuce = threadCount();
+    const auto collected = plugin->frame->collectHandlers();
+    ASSERT_FALSE (collected.empty());
+    plugin->view->removed();
+    plugin->releaseView();
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+    for (const auto& [handler, fd] : collected)
+    {
+        handler->onFDIsSet (fd);
+        handler->release();
+    }
+
+    // The same instance's window opened again, with a new view and frame.
+    plugin->view = plugin->insert->getController().createView (Vst::ViewType::kEditor);
+    plugin->frame = std::make_shared<HostFrame>();
+    plugin->frame->hostView = plugin->view;
+    ASSERT_TRUE (plugin->open (window.handle()));
+    std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    EXPECT_EQ (threadCount(), threadsWhileHostDrivesJuce) << "JUCE's own message thread runs beside the host's run loop";
+
+    plugin->frame->service (std::chrono::milliseconds (300));
+    plugin->view->removed();
 }
 
 // The host releases the component and the controller, then the view, then makes a new
