@@ -1,5 +1,7 @@
 #include "PlugViewWrapper.h"
 
+#include "compat/XErrorGuard.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -53,6 +55,10 @@ PlugViewWrapper::PlugViewWrapper (IPlugView* viewToUse, std::shared_ptr<ViewList
 
 PlugViewWrapper::~PlugViewWrapper()
 {
+    // Here and in every call that reaches JUCE's windows: the host may have destroyed its
+    // window, and with it the editor's, before the call (see XErrorGuard).
+    const tarn::compat::XErrorGuard windowErrors;
+
     list->remove (*this);
     sizeFollowUp.stopTimer();
 
@@ -94,6 +100,8 @@ tresult PLUGIN_API PlugViewWrapper::isPlatformTypeSupported (FIDString type)
 
 tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     if (controllerTerminated)
         return kResultFalse;
 
@@ -106,6 +114,8 @@ tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
 
 tresult PLUGIN_API PlugViewWrapper::removed()
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     if (std::exchange (removedForHost, false))
         return kResultOk;
 
@@ -118,6 +128,8 @@ tresult PLUGIN_API PlugViewWrapper::removed()
 
 void PlugViewWrapper::removeForHost()
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     if (! isAttached)
         return;
 
@@ -131,6 +143,8 @@ void PlugViewWrapper::removeForHost()
 
 void PlugViewWrapper::closeForTerminate()
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     if (std::exchange (controllerTerminated, true))
         return;
 
@@ -174,6 +188,8 @@ tresult PLUGIN_API PlugViewWrapper::getSize (ViewRect* size)
 
 tresult PLUGIN_API PlugViewWrapper::onSize (ViewRect* newSize)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     ++hostSizings;
     return view->onSize (newSize);
 }
@@ -185,6 +201,8 @@ tresult PLUGIN_API PlugViewWrapper::onFocus (TBool state)
 
 tresult PLUGIN_API PlugViewWrapper::setFrame (IPlugFrame* hostFrame)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     // JUCE leaves the host's run loop, found through the frame, when the view is removed.
     if (hostFrame == nullptr)
         removeForHost();
@@ -205,6 +223,8 @@ tresult PLUGIN_API PlugViewWrapper::checkSizeConstraint (ViewRect* rect)
 
 tresult PLUGIN_API PlugViewWrapper::setContentScaleFactor (ScaleFactor factor)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     return contentScale->setContentScaleFactor (factor);
 }
 
@@ -277,6 +297,8 @@ void PlugViewWrapper::SizeFollowUp::expect (const ViewRect& size, int hostSizing
 
 void PlugViewWrapper::SizeFollowUp::timerCallback()
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     stopTimer();
 
     // A host that accepts a size is to call onSize with it, and JUCE sizes its embedded window
