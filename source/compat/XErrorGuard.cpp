@@ -67,6 +67,7 @@ public:
         hooked[0].set (BadWindow, previous);
         hooked[1].set (BadDrawable, setWireToError (connection, BadDrawable, dropGoneResourceErrors));
         hooked[2].set (BadPixmap, setWireToError (connection, BadPixmap, dropGoneResourceErrors));
+        hooked[3].set (BadGC, setWireToError (connection, BadGC, dropGoneResourceErrors));
 
         // MIT-SHM's requests and errors have the numbers this server gave the extension.
         int opcode = 0, firstEvent = 0, firstError = 0;
@@ -74,12 +75,12 @@ public:
         if (queryExtension != nullptr && queryExtension (connection, "MIT-SHM", &opcode, &firstEvent, &firstError))
         {
             shmOpcode = opcode;
-            hooked[3].set (firstError + BadShmSeg, setWireToError (connection, firstError + BadShmSeg, dropGoneResourceErrors));
+            hooked[4].set (firstError + BadShmSeg, setWireToError (connection, firstError + BadShmSeg, dropGoneResourceErrors));
         }
         else
         {
             shmOpcode = -1;
-            hooked[3].set (-1, nullptr);
+            hooked[4].set (-1, nullptr);
         }
     }
 
@@ -90,10 +91,12 @@ public:
 
         const auto code = (int) error.error_code;
 
-        if (code == BadWindow || code == BadDrawable || code == BadPixmap)
+        // A GC JUCE makes for its window once that window has gone never comes to be, and
+        // freeing it fails too.
+        if (code == BadWindow || code == BadDrawable || code == BadPixmap || code == BadGC)
             return true;
 
-        return code == hooked[3].code.load() && (int) error.request_code == shmOpcode.load();
+        return code == hooked[4].code.load() && (int) error.request_code == shmOpcode.load();
     }
 
     // What the hook of this code was before ours: Xlib's own, which hands every error on, or
@@ -165,7 +168,7 @@ private:
     std::mutex lock;
     std::atomic<::Display*> display { nullptr };
     std::atomic<int> shmOpcode { -1 };
-    std::array<Hooked, 4> hooked;
+    std::array<Hooked, 5> hooked;
 };
 
 Bool dropGoneResourceErrors (::Display* display, XErrorEvent* error, xError* wire)

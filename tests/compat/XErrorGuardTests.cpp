@@ -44,12 +44,13 @@ XErrorHandler currentHandler()
 
 enum class Failure
 {
-    windowGone,      // BadWindow
-    drawableGone,    // BadDrawable
-    pixmapGone,      // BadPixmap
-    sharedSegment,   // MIT-SHM's own error, at the number this server gave the extension
-    atomUnknown,     // BadAtom
-    valueOutOfRange  // BadValue
+    windowGone,       // BadWindow
+    drawableGone,     // BadDrawable
+    pixmapGone,       // BadPixmap
+    contextNeverMade, // BadGC: one made for a window already gone, then freed
+    sharedSegment,    // MIT-SHM's own error, at the number this server gave the extension
+    atomUnknown,      // BadAtom
+    valueOutOfRange   // BadValue
 };
 
 // A request on the connection that fails so, and the round trip that brings the error. Gives
@@ -82,6 +83,17 @@ std::optional<int> fail (::Display* display, Failure failure)
             XFreePixmap (display, goneWindow (display));
             code = BadPixmap;
             break;
+
+        case Failure::contextNeverMade:
+        {
+            // Making it fails with BadDrawable, which comes with the round trip first.
+            auto* context = XCreateGC (display, goneWindow (display), 0, nullptr);
+            XSync (display, False);
+            errorsTheHostSaw.clear();
+            XFreeGC (display, context);
+            code = BadGC;
+            break;
+        }
 
         case Failure::sharedSegment:
         {
@@ -163,14 +175,16 @@ struct Case
     bool reachesTheHost;
 };
 
-// Only the plug-in's errors about windows, drawables, pixmaps and shared segments that are
-// gone, on a thread inside a scope, stay from the host; every other error reaches it.
+// Only the plug-in's errors about windows, drawables, pixmaps, graphics contexts and shared
+// segments that are gone, on a thread inside a scope, stay from the host; every other error
+// reaches it.
 TEST_F (XErrorGuardTest, KeepsOnlyThePluginsErrorsAboutGoneResourcesOnTheGuardedThreadFromTheHost)
 {
     const Case cases[] = {
         { "plug-in, window gone", true, Failure::windowGone, Scope::thisThread, false },
         { "plug-in, drawable gone", true, Failure::drawableGone, Scope::thisThread, false },
         { "plug-in, pixmap gone", true, Failure::pixmapGone, Scope::thisThread, false },
+        { "plug-in, graphics context never made", true, Failure::contextNeverMade, Scope::thisThread, false },
         { "plug-in, shared segment", true, Failure::sharedSegment, Scope::thisThread, false },
         { "plug-in, window gone, nested scope", true, Failure::windowGone, Scope::nestedOnThisThread, false },
         { "plug-in, drawable gone, nested scope", true, Failure::drawableGone, Scope::nestedOnThisThread, false },
@@ -182,6 +196,7 @@ TEST_F (XErrorGuardTest, KeepsOnlyThePluginsErrorsAboutGoneResourcesOnTheGuarded
         { "host, window gone", false, Failure::windowGone, Scope::thisThread, true },
         { "host, drawable gone", false, Failure::drawableGone, Scope::thisThread, true },
         { "host, pixmap gone", false, Failure::pixmapGone, Scope::nestedOnThisThread, true },
+        { "host, graphics context never made", false, Failure::contextNeverMade, Scope::thisThread, true },
         { "host, shared segment", false, Failure::sharedSegment, Scope::thisThread, true },
         { "host, window gone, no scope", false, Failure::windowGone, Scope::none, true }
     };
