@@ -32,10 +32,11 @@ endfunction()
 function(solvane_finish_unity_batches)
     file(GLOB juce_sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.c" "${JUCE_MODULES_DIR}/*/*.mm")
 
-    # Test helpers that are compiled on their own wherever they are used: two include X11's
+    # Test helpers that are compiled on their own wherever they are used: three include X11's
     # headers, the other replaces the C library's allocation and lock functions.
     set(alone_sources "${PROJECT_SOURCE_DIR}/tests/helpers/XErrors.cpp"
                       "${PROJECT_SOURCE_DIR}/tests/helpers/ClosingHostWindow.cpp"
+                      "${PROJECT_SOURCE_DIR}/tests/helpers/HostXConnection.cpp"
                       "${PROJECT_SOURCE_DIR}/tests/helpers/RealtimeCounter.cpp")
     _solvane_targets_below("${PROJECT_SOURCE_DIR}" targets)
 

@@ -1,6 +1,7 @@
 #include "ClapCallbacks.h"
 
 #include "ClapPlugin.h"
+#include "compat/XErrorGuard.h"
 
 #include <cstring>
 
@@ -47,8 +48,11 @@ bool pluginInit (const clap_plugin_t* plugin)
     return guarded (false, [&] { return self (plugin) != nullptr && self (plugin)->init(); });
 }
 
+// JUCE's windows go with the plug-in, perhaps after the host's window went (see XErrorGuard).
 void pluginDestroy (const clap_plugin_t* plugin)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     guardedVoid ([&] { delete self (plugin); });
 }
 
@@ -93,6 +97,8 @@ const void* pluginGetExtension (const clap_plugin_t* plugin, const char* id)
 
 void pluginOnMainThread (const clap_plugin_t* plugin)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     guardedVoid ([&] { self (plugin)->onMainThread(); });
 }
 
@@ -201,6 +207,9 @@ uint32_t latencyGet (const clap_plugin_t* plugin)
 constexpr clap_plugin_latency_t latencyExtension { latencyGet };
 
 // gui
+//
+// Each call that reaches JUCE's windows runs inside an XErrorGuard: the host may have destroyed
+// its window, and with it the editor's, before any of them.
 
 bool guiIsApiSupported (const clap_plugin_t* plugin, const char* api, bool isFloating)
 {
@@ -219,6 +228,8 @@ bool guiGetPreferredApi (const clap_plugin_t*, const char** api, bool* isFloatin
 
 bool guiCreate (const clap_plugin_t* plugin, const char* api, bool isFloating)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     return guarded (false, [&] {
         return guiIsApiSupported (plugin, api, isFloating) && self (plugin)->editor()->create();
     });
@@ -226,6 +237,8 @@ bool guiCreate (const clap_plugin_t* plugin, const char* api, bool isFloating)
 
 void guiDestroy (const clap_plugin_t* plugin)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     guardedVoid ([&] {
         if (auto* editor = self (plugin)->editor())
             editor->destroy();
@@ -265,6 +278,8 @@ bool guiAdjustSize (const clap_plugin_t* plugin, uint32_t* width, uint32_t* heig
 
 bool guiSetSize (const clap_plugin_t* plugin, uint32_t width, uint32_t height)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     return guarded (false, [&] {
         auto* editor = self (plugin)->editor();
         return editor != nullptr && editor->setSize (width, height);
@@ -273,6 +288,8 @@ bool guiSetSize (const clap_plugin_t* plugin, uint32_t width, uint32_t height)
 
 bool guiSetParent (const clap_plugin_t* plugin, const clap_window_t* window)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     return guarded (false, [&] {
         auto* editor = self (plugin)->editor();
         return editor != nullptr && editor->setParent (window);
@@ -290,12 +307,16 @@ void guiSuggestTitle (const clap_plugin_t*, const char*)
 
 bool guiShow (const clap_plugin_t* plugin)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     auto* editor = self (plugin)->editor();
     return editor != nullptr && editor->show();
 }
 
 bool guiHide (const clap_plugin_t* plugin)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     auto* editor = self (plugin)->editor();
     return editor != nullptr && editor->hide();
 }
@@ -310,6 +331,8 @@ constexpr clap_plugin_gui_t guiExtension {
 
 void timerOnTimer (const clap_plugin_t* plugin, clap_id id)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     guardedVoid ([&] { self (plugin)->onTimer (id); });
 }
 
@@ -317,6 +340,8 @@ constexpr clap_plugin_timer_support_t timerExtension { timerOnTimer };
 
 void fdOnFd (const clap_plugin_t* plugin, int fd, clap_posix_fd_flags_t)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     guardedVoid ([&] { self (plugin)->onFd (fd); });
 }
 

@@ -1,6 +1,7 @@
 #include "PlugViewWrapper.h"
 
 #include "HostQuirks.h"
+#include "compat/XErrorGuard.h"
 
 #include <algorithm>
 #include <utility>
@@ -55,6 +56,10 @@ PlugViewWrapper::PlugViewWrapper (IPlugView* viewToUse, std::shared_ptr<ViewList
 
 PlugViewWrapper::~PlugViewWrapper()
 {
+    // Here and in every call that reaches JUCE's windows: the host may have destroyed its
+    // window, and with it the editor's, before the call (see XErrorGuard).
+    const tarn::compat::XErrorGuard windowErrors;
+
     list->remove (*this);
     sizeFollowUp.stopTimer();
 
@@ -104,6 +109,7 @@ tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
     // A terminate on another thread either closes the view before this looks, or waits until
     // the view is attached and then closes it: the editor never outlives the processor.
     const std::lock_guard<std::recursive_mutex> calls (hostCalls);
+    const tarn::compat::XErrorGuard windowErrors;
 
     if (controllerTerminated)
         return kResultFalse;
@@ -131,6 +137,7 @@ tresult PLUGIN_API PlugViewWrapper::attached (void* parent, FIDString type)
 tresult PLUGIN_API PlugViewWrapper::removed()
 {
     const std::lock_guard<std::recursive_mutex> calls (hostCalls);
+    const tarn::compat::XErrorGuard windowErrors;
 
     if (removedForHost.exchange (false))
         return kResultOk;
@@ -156,6 +163,8 @@ tresult PlugViewWrapper::removeJuceView()
 
 void PlugViewWrapper::removeForHost()
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     if (! isAttached)
         return;
 
@@ -166,6 +175,7 @@ void PlugViewWrapper::removeForHost()
 void PlugViewWrapper::closeForTerminate()
 {
     const std::lock_guard<std::recursive_mutex> calls (hostCalls);
+    const tarn::compat::XErrorGuard windowErrors;
 
     if (controllerTerminated.exchange (true))
         return;
@@ -213,6 +223,8 @@ tresult PLUGIN_API PlugViewWrapper::getSize (ViewRect* size)
 
 tresult PLUGIN_API PlugViewWrapper::onSize (ViewRect* newSize)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     // An echo of the host's window is not an answer to the view's request.
     if (newSize != nullptr && sizeEchoes.isEcho (*newSize))
         return kResultTrue;
@@ -232,6 +244,7 @@ tresult PLUGIN_API PlugViewWrapper::onFocus (TBool state)
 tresult PLUGIN_API PlugViewWrapper::setFrame (IPlugFrame* hostFrame)
 {
     const std::lock_guard<std::recursive_mutex> calls (hostCalls);
+    const tarn::compat::XErrorGuard windowErrors;
 
     // JUCE leaves the host's run loop, found through the frame, when the view is removed.
     if (hostFrame == nullptr)
@@ -253,6 +266,8 @@ tresult PLUGIN_API PlugViewWrapper::checkSizeConstraint (ViewRect* rect)
 
 tresult PLUGIN_API PlugViewWrapper::setContentScaleFactor (ScaleFactor factor)
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     return contentScale->setContentScaleFactor (factor);
 }
 
@@ -370,6 +385,8 @@ void PlugViewWrapper::SizeFollowUp::expect (const ViewRect& size, int hostSizing
 
 void PlugViewWrapper::SizeFollowUp::timerCallback()
 {
+    const tarn::compat::XErrorGuard windowErrors;
+
     stopTimer();
 
     // A host that accepts a size is to call onSize with it, and JUCE sizes its embedded window
