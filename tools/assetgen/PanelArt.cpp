@@ -89,7 +89,7 @@ void PanelArt::print (juce::Graphics& g, const juce::String& text, juce::Rectang
 }
 
 juce::Point<float> PanelArt::scaleLabelOffset (const ScalePrint& print, float scale, float degrees, float labelRadius,
-                                              float tickOut) const
+                                              float tickOut, float clearance) const
 {
     // The larger print must not reach into the ticks, so a label moves out until its box is
     // clear of the tick ring: along its angle at the sides and top, and straight down below
@@ -97,7 +97,7 @@ juce::Point<float> PanelArt::scaleLabelOffset (const ScalePrint& print, float sc
     // knob's end label sits at the same height.
     const auto box = juce::Rectangle<float> (print.ink.getWidth(), print.pixels / scale);
     const auto below = std::abs (degrees) > 90.0f;
-    const auto clearOf = tickOut + 3.0f;
+    const auto clearOf = tickOut + clearance;
     juce::Point<float> at;
 
     for (int step = 0; step < 80; ++step)
@@ -114,6 +114,24 @@ juce::Point<float> PanelArt::scaleLabelOffset (const ScalePrint& print, float sc
     }
 
     return at;
+}
+
+bool PanelArt::standsOnAnotherKnob (const Part& own, juce::Rectangle<float> label) const
+{
+    // A unit past the knob's radius: its strip's soft edge, which the print must not touch.
+    for (auto* knob : layout.knobs())
+    {
+        if (knob == &own)
+            continue;
+
+        const auto nearest = juce::Point<float> (juce::jlimit (label.getX(), label.getRight(), knob->centre.x),
+                                                 juce::jlimit (label.getY(), label.getBottom(), knob->centre.y));
+
+        if (nearest.getDistanceFrom (knob->centre) < knob->radius + 1.0f)
+            return true;
+    }
+
+    return false;
 }
 
 void PanelArt::drawChassis (juce::Graphics& g) const
@@ -376,8 +394,45 @@ void PanelArt::drawKnobScales (juce::Graphics& g, float pictureScale) const
         {
             if (pictureScale < 1.5f)
             {
-                const auto print = ScalePrint::of (fonts, text, pictureScale);
-                const auto offset = scaleLabelOffset (print, pictureScale, degrees, labelRadius, tickOut);
+                // The wider figures stand three units clear of the ticks. Where that runs them
+                // into a neighbouring knob (the mid band's frequencies at their sides), they
+                // are set narrower, a unit and a half clear, and lifted away from the line
+                // between the two knobs (where the neighbour is widest) as far as they must
+                // be to stay whole beside it.
+                auto print = ScalePrint::of (fonts, text, pictureScale);
+                auto offset = scaleLabelOffset (print, pictureScale, degrees, labelRadius, tickOut, 3.0f);
+                const auto placed = [&] { return juce::Rectangle<float> (print.ink.getWidth(), print.pixels / pictureScale).withCentre (c + offset); };
+
+                if (standsOnAnotherKnob (*part, placed()))
+                {
+                    print = ScalePrint::of (fonts, text, pictureScale, true);
+                    const auto level = scaleLabelOffset (print, pictureScale, degrees, labelRadius, tickOut, 1.5f);
+                    const auto away = level.y <= 0.0f ? -1.0f : 1.0f;
+
+                    const auto size = placed().getWidth() * 0.5f;
+                    const auto side = level.x < 0.0f ? -1.0f : 1.0f;
+
+                    for (int step = 0; step <= 24; ++step)
+                    {
+                        // At each height, as close in beside the ticks as they let it stand.
+                        const auto y = level.y + away * (float) step * 0.25f;
+
+                        for (auto x = size; x < labelRadius + size; x += 0.25f)
+                        {
+                            offset = { side * x, y };
+                            const auto box = placed().translated (-c.x, -c.y);
+                            const auto nearest = juce::Point<float> (juce::jlimit (box.getX(), box.getRight(), 0.0f),
+                                                                     juce::jlimit (box.getY(), box.getBottom(), 0.0f));
+
+                            if (nearest.getDistanceFromOrigin() >= tickOut + 1.5f)
+                                break;
+                        }
+
+                        if (! standsOnAnotherKnob (*part, placed()))
+                            break;
+                    }
+                }
+
                 print.draw (g, c + offset, pictureScale, printColour);
                 lowestLabel = std::max (lowestLabel, c.y + offset.y + ScalePrint::figureHeight * 0.5f);
                 return;

@@ -16,14 +16,22 @@ struct ScalePrint
     // stay apart at 100 % and still at 75 %, where the picture is reduced.
     static constexpr float figureHeight = 8.0f;
 
-    static ScalePrint of (const Fonts& fonts, const juce::String& text, float scale);
+    // A narrow print sets figures in the condensed face too, for a label that has no room
+    // for the wider one between its knob's ticks and a neighbouring knob.
+    static ScalePrint of (const Fonts& fonts, const juce::String& text, float scale, bool narrow = false);
 
     // Draws the text centred on a point of the panel, into a picture drawn at scale.
     void draw (juce::Graphics& g, juce::Point<float> centre, float scale, juce::Colour colour) const;
+
+    // Where a 6's hook is cut back, in parts of the glyph's width and the figures' height.
+    static inline const juce::Rectangle<float> hookNotch { 0.5f, 0.19f, 0.7f, 0.185f };
 
     juce::String text;
     juce::Font font;
     juce::Rectangle<float> ink; // laid out from the origin on its baseline, in panel units
     float pixels = 0.0f;        // the height of its figures or capitals, in picture pixels
+
+private:
+    static juce::Path openHooks (juce::GlyphArrangement& glyphs, float top, float height);
 };
 } // namespace assetgen
