@@ -116,6 +116,41 @@ juce::Point<float> PanelArt::scaleLabelOffset (const ScalePrint& print, float sc
     return at;
 }
 
+juce::Point<float> PanelArt::besideNeighbour (const Part& own, const ScalePrint& print, float scale, float degrees,
+                                              float labelRadius, float tickOut) const
+{
+    // A unit and a half clear of the ticks, and lifted away from the line between the two
+    // knobs (where the neighbour is widest) no further than it must be to stay whole beside it:
+    // at each height, as close in beside the ticks as they let it stand.
+    constexpr float clearance = 1.5f;
+    const auto level = scaleLabelOffset (print, scale, degrees, labelRadius, tickOut, clearance);
+    const auto away = level.y <= 0.0f ? -1.0f : 1.0f;
+    const auto side = level.x < 0.0f ? -1.0f : 1.0f;
+    const auto halfWidth = print.ink.getWidth() * 0.5f;
+    juce::Point<float> offset = level;
+
+    for (int step = 0; step <= 24; ++step)
+    {
+        const auto y = level.y + away * (float) step * 0.25f;
+
+        for (auto x = halfWidth; x < labelRadius + halfWidth; x += 0.25f)
+        {
+            offset = { side * x, y };
+            const auto box = print.box (offset, scale);
+            const auto nearest = juce::Point<float> (juce::jlimit (box.getX(), box.getRight(), 0.0f),
+                                                     juce::jlimit (box.getY(), box.getBottom(), 0.0f));
+
+            if (nearest.getDistanceFromOrigin() >= tickOut + clearance)
+                break;
+        }
+
+        if (! standsOnAnotherKnob (own, print.box (own.centre + offset, scale)))
+            break;
+    }
+
+    return offset;
+}
+
 bool PanelArt::standsOnAnotherKnob (const Part& own, juce::Rectangle<float> label) const
 {
     // A unit past the knob's radius: its strip's soft edge, which the print must not touch.
@@ -396,41 +431,14 @@ void PanelArt::drawKnobScales (juce::Graphics& g, float pictureScale) const
             {
                 // The wider figures stand three units clear of the ticks. Where that runs them
                 // into a neighbouring knob (the mid band's frequencies at their sides), they
-                // are set narrower, a unit and a half clear, and lifted away from the line
-                // between the two knobs (where the neighbour is widest) as far as they must
-                // be to stay whole beside it.
+                // are set narrower and placed beside it.
                 auto print = ScalePrint::of (fonts, text, pictureScale);
                 auto offset = scaleLabelOffset (print, pictureScale, degrees, labelRadius, tickOut, 3.0f);
-                const auto placed = [&] { return juce::Rectangle<float> (print.ink.getWidth(), print.pixels / pictureScale).withCentre (c + offset); };
 
-                if (standsOnAnotherKnob (*part, placed()))
+                if (standsOnAnotherKnob (*part, print.box (c + offset, pictureScale)))
                 {
                     print = ScalePrint::of (fonts, text, pictureScale, true);
-                    const auto level = scaleLabelOffset (print, pictureScale, degrees, labelRadius, tickOut, 1.5f);
-                    const auto away = level.y <= 0.0f ? -1.0f : 1.0f;
-
-                    const auto size = placed().getWidth() * 0.5f;
-                    const auto side = level.x < 0.0f ? -1.0f : 1.0f;
-
-                    for (int step = 0; step <= 24; ++step)
-                    {
-                        // At each height, as close in beside the ticks as they let it stand.
-                        const auto y = level.y + away * (float) step * 0.25f;
-
-                        for (auto x = size; x < labelRadius + size; x += 0.25f)
-                        {
-                            offset = { side * x, y };
-                            const auto box = placed().translated (-c.x, -c.y);
-                            const auto nearest = juce::Point<float> (juce::jlimit (box.getX(), box.getRight(), 0.0f),
-                                                                     juce::jlimit (box.getY(), box.getBottom(), 0.0f));
-
-                            if (nearest.getDistanceFromOrigin() >= tickOut + 1.5f)
-                                break;
-                        }
-
-                        if (! standsOnAnotherKnob (*part, placed()))
-                            break;
-                    }
+                    offset = besideNeighbour (*part, print, pictureScale, degrees, labelRadius, tickOut);
                 }
 
                 print.draw (g, c + offset, pictureScale, printColour);

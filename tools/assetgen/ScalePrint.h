@@ -20,6 +20,12 @@ struct ScalePrint
     // for the wider one between its knob's ticks and a neighbouring knob.
     static ScalePrint of (const Fonts& fonts, const juce::String& text, float scale, bool narrow = false);
 
+    // The box its figures or capitals take, centred on a point of the panel, in panel units.
+    juce::Rectangle<float> box (juce::Point<float> centre, float scale) const
+    {
+        return juce::Rectangle<float> (ink.getWidth(), pixels / scale).withCentre (centre);
+    }
+
     // Draws the text centred on a point of the panel, into a picture drawn at scale.
     void draw (juce::Graphics& g, juce::Point<float> centre, float scale, juce::Colour colour) const;
 
