@@ -53,7 +53,7 @@ juce::Path ScalePrint::openHooks (juce::GlyphArrangement& glyphs, float top, flo
 {
     // Everything, less a notch where each 6's hook comes down to its bowl: Barlow leaves
     // half a pixel between them at this size, which the window at 75 % fills in (a 160 reads
-    // as 180), so the hook ends a pixel and a half higher.
+    // as 180), so the hook is cut back to leave a pixel and a half.
     juce::Path clip;
     clip.addRectangle (-1.0e4f, -1.0e4f, 2.0e4f, 2.0e4f);
 

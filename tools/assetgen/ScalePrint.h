@@ -9,7 +9,9 @@ namespace assetgen
 // as a 6, a 50 as a 60) and a glyph that straddles pixel rows smears into its neighbours. So
 // figures are set in the wider face, every label is sized to a whole number of pixels and
 // placed on whole pixels, and the shadow falls one whole pixel down. Words without figures keep
-// the condensed face one pixel smaller: their letters stay open and they need the room.
+// the condensed face one pixel smaller: their letters stay open and they need the room. A label
+// with no room for the wider figures beside a neighbouring knob is set narrow, in the condensed
+// face at the figures' full height, where its counters stay open too.
 struct ScalePrint
 {
     // The figures' height in the 1x picture's pixels: the least at which a 5, a 6 and an 8
