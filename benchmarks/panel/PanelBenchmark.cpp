@@ -187,7 +187,8 @@ void BM_IdleWindowCpu (benchmark::State& state, const char* plugin, float scale)
         const auto output = host.readAllProcessOutput();
         const auto line = output.fromFirstOccurrenceOf ("idle window CPU: ", false, false);
 
-        if (line.isEmpty())
+        // A run the machine's load swamped measured nothing.
+        if (line.isEmpty() || line.startsWith ("not measured"))
         {
             state.SkipWithError (output.toRawUTF8());
             return;

@@ -2,6 +2,7 @@
 
 #include "compat/WindowViewable.h"
 #include "uikit/MenuOrigin.h"
+#include "uikit/PressedTipWindow.h"
 #include "framework/SettingsValues.h"
 #include "processor/SolvaneProcessor.h"
 
@@ -116,7 +117,7 @@ void SolvaneEditor::setTooltipWindow (const bool on)
 {
     if (on && tooltipWindow == nullptr)
     {
-        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
+        tooltipWindow = std::make_unique<tarn::PressedTipWindow> (this, tooltipDelayMs);
 
         if (&tooltipWindow->getLookAndFeel() != &tooltipLook)
             tooltipWindow->setLookAndFeel (&tooltipLook);

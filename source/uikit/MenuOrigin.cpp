@@ -1,6 +1,7 @@
 #include "MenuOrigin.h"
 
 #include "KeyboardTarget.h"
+#include "PressedTipWindow.h"
 
 namespace tarn
 {
@@ -38,6 +39,7 @@ void showMenuFrom (juce::PopupMenu menu, const juce::PopupMenu::Options& options
 
     auto* window = target->getTopLevelComponent();
     const juce::Component::SafePointer<juce::Component> hadKeys (keyboardOwnerIn (*window));
+    hideTipsIn (*window);
 
     menu.showMenuAsync (options, [hadKeys, onClosed = std::move (onClosed)] (int result)
                         {

@@ -1,5 +1,7 @@
 // The test host program itself, run as a user runs it.
 #include "HostProgramFixture.h"
+#include "IdleReport.h"
+#include "Screenshot.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
@@ -28,6 +30,8 @@ TEST_F (HostProgram, BadInputGivesOneErrorLineAndFails)
         { "render", clap, scratch ("empty.wav").getFullPathName(), scratch ("out.wav").getFullPathName() },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "nosuch=1" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "os=8x" },
+        { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "trim=-99" },
+        { "render", vst3, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", "mix=100.5" },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--state", notWav },
         { "render", vst3, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--state", notWav },
         { "render", clap, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--rate", "fast" },
@@ -127,6 +131,89 @@ TEST_F (HostProgram, ChangesDuringARenderReachThePlugin)
                                     "--change", c.change });
         EXPECT_NE (run.exitCode, 0) << c.change;
         EXPECT_TRUE (run.output.startsWith ("solvane-host: " + c.error)) << run.output;
+    }
+}
+
+// A number outside a continuous parameter's range is a typing error, not a request for the
+// nearest end: the run fails with one line that names the range, in both formats, while the
+// ends themselves are taken.
+TEST_F (HostProgram, ANumberOutsideTheRangeFailsNamingTheRange)
+{
+    struct Case
+    {
+        const char* setting;
+        const char* line;
+    };
+
+    const Case refused[] = {
+        { "trim=-99", "solvane-host: trim takes -10.0 dB to +10.0 dB, not -99\n" },
+        { "trim=10.5", "solvane-host: trim takes -10.0 dB to +10.0 dB, not 10.5\n" },
+        { "mix=-1", "solvane-host: mix takes 0 % to 100 %, not -1\n" },
+        { "drift=11", "solvane-host: drift takes 0.0 to 10.0, not 11\n" },
+    };
+
+    for (const juce::String plugin : { SOLVANE_VST3_PATH, SOLVANE_CLAP_PATH })
+    {
+        const auto name = juce::File (plugin).getFileName();
+
+        for (const auto& [setting, line] : refused)
+        {
+            const auto run = runHost ({ "render", plugin, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set", setting });
+            EXPECT_NE (run.exitCode, 0) << name << " " << setting;
+            EXPECT_EQ (run.output, line) << name;
+        }
+
+        const auto ends = runHost ({ "render", plugin, tone.getFullPathName(), scratch ("out.wav").getFullPathName(), "--set",
+                                     "trim=-10", "output=+20", "mix=0", "--show", "trim", "output", "mix" });
+        ASSERT_EQ (ends.exitCode, 0) << name << "\n" << ends.output;
+        EXPECT_TRUE (ends.output.contains ("\ntrim: -10.0 dB\noutput: +20.0 dB\nmix: 0 %\n")) << name << "\n" << ends.output;
+    }
+}
+
+// The colour count a screenshot is reported with counts every pixel's colour, however many.
+TEST (HostScreenshot, CountsEveryDistinctColour)
+{
+    juce::Image picture (juce::Image::RGB, 250, 71, true);
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) x, (juce::uint8) y, (juce::uint8) 7));
+
+    EXPECT_EQ (solvane::host::distinctColours (picture), 250 * 71);
+    EXPECT_EQ (solvane::host::distinctColours (juce::Image (juce::Image::RGB, 30, 30, true)), 1);
+}
+
+// What an idle window adds is the difference of two measurements; where the machine's load
+// made it come out below zero the report says so and prints no share or count below zero.
+TEST (HostIdleReport, ADifferenceBelowZeroIsToldAsSwamped)
+{
+    using Share = solvane::host::GuiSession::CpuShare;
+
+    struct Case
+    {
+        Share without, with;
+        juce::StringArray lines;
+    };
+
+    const Case cases[] = {
+        { { 0.05, 0.01, 40.0 }, { 0.07, 0.01, 70.0 },
+          { "idle window CPU: 2.00 % of one core (besides audio: 4.00 % without the window, 6.00 % with it; audio 1.00 % and 1.00 %; over 2 s each)",
+            "idle window wake-ups: 30 per second (40 without the window, 70 with it)" } },
+        { { 0.0887, 0.01, 90.0 }, { 0.05, 0.01, 60.0 },
+          { "idle window CPU: not measured, the machine's load swamped it (besides audio: 7.87 % without the window, 4.00 % with it; audio 1.00 % and 1.00 %; over 2 s each)",
+            "idle window wake-ups: not measured, the machine's load swamped them (90 without the window, 60 with it)" } },
+        { { 0.0100, 0.0101, 10.0 }, { 0.0099, 0.01, 10.0 },
+          { "idle window CPU: 0.00 % of one core (besides audio: 0.00 % without the window, 0.00 % with it; audio 1.01 % and 1.00 %; over 2 s each)",
+            "idle window wake-ups: 0 per second (10 without the window, 10 with it)" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto lines = solvane::host::idleReport (c.without, c.with, 2000);
+        EXPECT_EQ (lines, c.lines);
+
+        for (const auto& line : lines)
+            EXPECT_FALSE (line.contains (" -")) << line;
     }
 }
 
@@ -284,8 +371,11 @@ TEST_F (HostProgram, OpensScreenshotsAndClosesBothEditors)
         ASSERT_TRUE (png.existsAsFile()) << run.output;
         ASSERT_TRUE (after.existsAsFile()) << run.output;
 
-        // Something was drawn: an editor that failed to paint leaves one flat colour.
-        EXPECT_TRUE (run.output.contains ("(64 colours)")) << run.output;
+        // Something was drawn: an editor that failed to paint leaves a flat colour or two. The
+        // panel photograph alone brings thousands.
+        const auto colours = run.output.fromFirstOccurrenceOf (png.getFullPathName() + " (", false, false).getIntValue();
+        EXPECT_TRUE (run.output.contains (" distinct colours)\n")) << run.output;
+        EXPECT_GT (colours, 5000) << run.output;
         EXPECT_TRUE (run.output.contains ("editor 1000x360")) << run.output;
         EXPECT_TRUE (run.output.contains ("after: window 1000x620")) << run.output;
         EXPECT_TRUE (run.output.contains ("gain: 45 dB\n")) << run.output;

@@ -423,6 +423,51 @@ TEST_F (MenuEndToEnd, AFolderNoFileManagerOpensIsToldInAMessageBox)
     ::setenv ("PATH", path.toRawUTF8(), 1);
 }
 
+// The pointer rests on HPF (centre 364, 227 in the window) until its tooltip shows, and then
+// right-clicks it quickly, under openbox: the control's menu opens and the tooltip has gone,
+// not left standing above the menu's top edge (JUCE's tooltip window hides a tip after a press
+// only while the pointer is over the window the tip belongs to, and once the button is up the
+// pointer is over the menu). Before that, a left press on the knob takes a tip away, and the
+// tip shows again when the pointer comes to rest a little way off.
+TEST_F (MenuEndToEnd, ATooltipGoesWhenItsControlsMenuOpensOrThePointerIsPressed)
+{
+    if (! canStartOwnDisplay() || ! canRunWindowManager())
+        GTEST_SKIP() << "needs Xvfb and openbox (scripts/setup installs them)";
+
+    // The pointer not quite still while it rests, as a hand's: the plug-in's client hears of
+    // it only as more news comes in on the X connection (see click).
+    auto rest = [] (int x, int y)
+    {
+        juce::String steps = restAt (x, y);
+
+        for (int i = 0; i < 5; ++i)
+            steps << " sleep 0.25 mousemove_relative 1 0 sleep 0.25 mousemove_relative -- -1 0";
+
+        return steps;
+    };
+    const auto hover = xdotool (rest (364, 227));
+
+    for (const auto& plugin : editorDeliverables)
+    {
+        const auto name = juce::File (plugin).getFileName();
+        const auto tip = shot (plugin, "hpf-tip.png"), menu = shot (plugin, "hpf-menu-after-tip.png"), tipAgain = shot (plugin, "hpf-tip-again.png"),
+                   pressed = shot (plugin, "hpf-pressed-after-tip.png");
+        const auto run = runHost ({ "gui", plugin, "--screenshot", shot (plugin, "editor.png").getFullPathName(), "--run", click (60, 340),
+                                    "--run", hover, "--screen-snapshot", tip.getFullPathName(), "--run", xdotool ("mousedown 1 sleep 0.3"),
+                                    "--screen-snapshot", pressed.getFullPathName(), "--run", xdotool ("mouseup 1 sleep 0.1"), "--run",
+                                    xdotool (at (600, 300) + " sleep 0.3 " + rest (368, 229)), "--screen-snapshot",
+                                    tipAgain.getFullPathName(), "--run", xdotool ("click 3 sleep 0.5"), "--wait-window", "384,242",
+                                    "--screen-snapshot", menu.getFullPathName() },
+                                  ownScreen, true);
+        ASSERT_EQ (run.exitCode, 0) << name << "\n" << run.output;
+
+        EXPECT_GT (tipOnScreen (juce::ImageFileFormat::loadFrom (tip)).count, 1000) << name << ": the tooltip showed";
+        EXPECT_EQ (tipOnScreen (juce::ImageFileFormat::loadFrom (pressed)).count, 0) << name << ": the tooltip stayed under the pressed pointer";
+        EXPECT_GT (tipOnScreen (juce::ImageFileFormat::loadFrom (tipAgain)).count, 1000) << name << ": the tooltip showed again";
+        EXPECT_EQ (tipOnScreen (juce::ImageFileFormat::loadFrom (menu)).count, 0) << name << ": the tooltip stayed over the menu";
+    }
+}
+
 // An entry chosen with a click, then a key with no click in between, under openbox: the key
 // reaches the plug-in. A click on an entry gives the X input focus to the menu's window, and
 // when that window goes openbox gives the focus to none of ours. Each case: the steps up to

@@ -6,6 +6,7 @@
 #include "MenuRows.h"
 #include "editor/EditorMenuActions.h"
 #include "editor/HelpTexts.h"
+#include "uikit/MenuOrigin.h"
 #include "uikit/MenuPainters.h"
 
 #include <functional>
@@ -160,6 +161,56 @@ TEST_F (ControlMenu, EntriesNeedingTheWindowDoNothingOnceItHasClosed)
     // The parameter belongs to the processor, so its own entries still work.
     choose (menu, "Default (0.0 dB)");
     EXPECT_FLOAT_EQ (output.convertFrom0to1 (output.getValue()), 0.0f);
+}
+
+// The pointer rests on HPF until its tooltip shows. A right press opens the control's menu and
+// takes the tip away at once, not on the tooltip window's next tick (which, with the real
+// pointer over the menu by then, never came); so does a left press, and so does a menu opened
+// without a press. After the first, the tip is shown where the pointer is, as the hover shows
+// it: the tooltip window follows the X server's own pointer, which other tests on a shared
+// server may move.
+TEST_F (ControlMenu, ATooltipGoesAtAPressAndWhenAMenuOpens)
+{
+    solvane::test::DesktopWindow window (*editor);
+    auto* tips = editor->getTooltipWindow();
+    ASSERT_NE (tips, nullptr);
+    const juce::Point<float> hpf (364.0f, 227.0f);
+    auto* control = editor->getComponentAt (hpf.toInt());
+    ASSERT_NE (dynamic_cast<juce::TooltipClient*> (control), nullptr);
+
+    window.moveTo (hpf.translated (-5.0f, 0.0f));
+    runMessageLoop (200);
+    window.moveTo (hpf);
+
+    for (int i = 0; i < 200 && ! tips->isVisible(); ++i)
+        runMessageLoop (20);
+
+    ASSERT_TRUE (tips->isVisible());
+    window.press (hpf, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE (tarn::isMenuOpenFrom (*editor));
+    EXPECT_FALSE (tips->isVisible()) << "the tip stood over the control's menu";
+    window.release (hpf);
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoop (100);
+
+    auto showTipAt = [&] (juce::Point<float> at)
+    {
+        window.moveTo (at);
+        tips->displayTip (editor->localPointToGlobal (at).toInt(), dynamic_cast<juce::TooltipClient*> (control)->getTooltip());
+        return tips->isVisible();
+    };
+
+    ASSERT_TRUE (showTipAt (hpf.translated (3.0f, 2.0f)));
+    window.press (hpf.translated (3.0f, 2.0f));
+    EXPECT_FALSE (tips->isVisible()) << "the tip stayed under the pressed pointer";
+    window.release (hpf.translated (3.0f, 2.0f));
+    runMessageLoop (100);
+
+    ASSERT_TRUE (showTipAt (hpf.translated (-3.0f, -2.0f)));
+    editor->showControlMenu ("hpf");
+    EXPECT_FALSE (tips->isVisible()) << "the tip stood over a menu opened without a press";
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoop (100);
 }
 
 TEST (Act, RunsTheFunctionOnlyWhileTheEditorExists)

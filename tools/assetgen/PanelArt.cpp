@@ -89,7 +89,7 @@ void PanelArt::print (juce::Graphics& g, const juce::String& text, juce::Rectang
 }
 
 juce::Point<float> PanelArt::scaleLabelOffset (const ScalePrint& print, float scale, float degrees, float labelRadius,
-                                              float tickOut) const
+                                              float tickOut, float clearance) const
 {
     // The larger print must not reach into the ticks, so a label moves out until its box is
     // clear of the tick ring: along its angle at the sides and top, and straight down below
@@ -97,7 +97,7 @@ juce::Point<float> PanelArt::scaleLabelOffset (const ScalePrint& print, float sc
     // knob's end label sits at the same height.
     const auto box = juce::Rectangle<float> (print.ink.getWidth(), print.pixels / scale);
     const auto below = std::abs (degrees) > 90.0f;
-    const auto clearOf = tickOut + 3.0f;
+    const auto clearOf = tickOut + clearance;
     juce::Point<float> at;
 
     for (int step = 0; step < 80; ++step)
@@ -114,6 +114,59 @@ juce::Point<float> PanelArt::scaleLabelOffset (const ScalePrint& print, float sc
     }
 
     return at;
+}
+
+juce::Point<float> PanelArt::besideNeighbour (const Part& own, const ScalePrint& print, float scale, float degrees,
+                                              float labelRadius, float tickOut) const
+{
+    // A unit and a half clear of the ticks, and lifted away from the line between the two
+    // knobs (where the neighbour is widest) no further than it must be to stay whole beside it:
+    // at each height, as close in beside the ticks as they let it stand.
+    constexpr float clearance = 1.5f;
+    const auto level = scaleLabelOffset (print, scale, degrees, labelRadius, tickOut, clearance);
+    const auto away = level.y <= 0.0f ? -1.0f : 1.0f;
+    const auto side = level.x < 0.0f ? -1.0f : 1.0f;
+    const auto halfWidth = print.ink.getWidth() * 0.5f;
+    juce::Point<float> offset = level;
+
+    for (int step = 0; step <= 24; ++step)
+    {
+        const auto y = level.y + away * (float) step * 0.25f;
+
+        for (auto x = halfWidth; x < labelRadius + halfWidth; x += 0.25f)
+        {
+            offset = { side * x, y };
+            const auto box = print.box (offset, scale);
+            const auto nearest = juce::Point<float> (juce::jlimit (box.getX(), box.getRight(), 0.0f),
+                                                     juce::jlimit (box.getY(), box.getBottom(), 0.0f));
+
+            if (nearest.getDistanceFromOrigin() >= tickOut + clearance)
+                break;
+        }
+
+        if (! standsOnAnotherKnob (own, print.box (own.centre + offset, scale)))
+            break;
+    }
+
+    return offset;
+}
+
+bool PanelArt::standsOnAnotherKnob (const Part& own, juce::Rectangle<float> label) const
+{
+    // A unit past the knob's radius: its strip's soft edge, which the print must not touch.
+    for (auto* knob : layout.knobs())
+    {
+        if (knob == &own)
+            continue;
+
+        const auto nearest = juce::Point<float> (juce::jlimit (label.getX(), label.getRight(), knob->centre.x),
+                                                 juce::jlimit (label.getY(), label.getBottom(), knob->centre.y));
+
+        if (nearest.getDistanceFrom (knob->centre) < knob->radius + 1.0f)
+            return true;
+    }
+
+    return false;
 }
 
 void PanelArt::drawChassis (juce::Graphics& g) const
@@ -376,8 +429,18 @@ void PanelArt::drawKnobScales (juce::Graphics& g, float pictureScale) const
         {
             if (pictureScale < 1.5f)
             {
-                const auto print = ScalePrint::of (fonts, text, pictureScale);
-                const auto offset = scaleLabelOffset (print, pictureScale, degrees, labelRadius, tickOut);
+                // The wider figures stand three units clear of the ticks. Where that runs them
+                // into a neighbouring knob (the mid band's frequencies at their sides), they
+                // are set narrower and placed beside it.
+                auto print = ScalePrint::of (fonts, text, pictureScale);
+                auto offset = scaleLabelOffset (print, pictureScale, degrees, labelRadius, tickOut, 3.0f);
+
+                if (standsOnAnotherKnob (*part, print.box (c + offset, pictureScale)))
+                {
+                    print = ScalePrint::of (fonts, text, pictureScale, true);
+                    offset = besideNeighbour (*part, print, pictureScale, degrees, labelRadius, tickOut);
+                }
+
                 print.draw (g, c + offset, pictureScale, printColour);
                 lowestLabel = std::max (lowestLabel, c.y + offset.y + ScalePrint::figureHeight * 0.5f);
                 return;

@@ -48,6 +48,9 @@ private:
     void print (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
                 juce::Justification justification, juce::Colour colour, float spacing = 0.08f) const;
     juce::Point<float> scaleLabelOffset (const ScalePrint& print, float scale, float degrees, float labelRadius,
-                                         float tickOut) const;
+                                         float tickOut, float clearance) const;
+    juce::Point<float> besideNeighbour (const Part& own, const ScalePrint& print, float scale, float degrees,
+                                        float labelRadius, float tickOut) const;
+    bool standsOnAnotherKnob (const Part& own, juce::Rectangle<float> label) const;
 };
 } // namespace assetgen

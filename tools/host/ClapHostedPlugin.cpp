@@ -107,6 +107,14 @@ public:
             return false;
         }
 
+        if (continuous)
+        {
+            error = outsideRange (textId, value, text (id, found->second.min_value), text (id, found->second.max_value));
+
+            if (error.isNotEmpty())
+                return false;
+        }
+
         pending.push_back (ClapHost::paramValue (id, plain));
         return true;
     }

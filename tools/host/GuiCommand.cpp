@@ -1,5 +1,6 @@
 #include "CommandArguments.h"
 #include "GuiSession.h"
+#include "IdleReport.h"
 #include "Screenshot.h"
 
 #include <cmath>
@@ -330,7 +331,7 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
     }
 
     out << plugin.format() << " editor " << size.getWidth() << "x" << size.getHeight() << ", screenshot "
-        << outputFile (screenshotPath).getFullPathName() << " (" << distinctColours (picture) << " colours)\n";
+        << outputFile (screenshotPath).getFullPathName() << " (" << distinctColours (picture) << " distinct colours)\n";
 
     for (const auto& line : report)
         out << line << "\n";
@@ -342,20 +343,9 @@ int gui (HostedPlugin& plugin, const juce::StringArray& args, std::ostream& out)
         out << "after: window " << finalSize.getWidth() << "x" << finalSize.getHeight() << ", screenshot "
             << outputFile (afterPath).getFullPathName() << "\n";
 
-    // The audio's own processing time is taken out of both measurements, so that its ups and
-    // downs on a busy machine do not read as the window's.
-    auto percent = [] (double share) { return juce::String (100.0 * share, 2); };
-
     if (idleMilliseconds > 0)
-    {
-        out << "idle window CPU: " << percent (withWindow.besidesAudio() - audioAlone.besidesAudio())
-            << " % of one core (besides audio: " << percent (audioAlone.besidesAudio()) << " % without the window, "
-            << percent (withWindow.besidesAudio()) << " % with it; audio " << percent (audioAlone.audio) << " % and "
-            << percent (withWindow.audio) << " %; over " << idleMilliseconds / 1000.0 << " s each)\n";
-        out << "idle window wake-ups: " << juce::roundToInt (withWindow.wakeUpsPerSecond - audioAlone.wakeUpsPerSecond)
-            << " per second (" << juce::roundToInt (audioAlone.wakeUpsPerSecond) << " without the window, "
-            << juce::roundToInt (withWindow.wakeUpsPerSecond) << " with it)\n";
-    }
+        for (const auto& line : idleReport (audioAlone, withWindow, idleMilliseconds))
+            out << line << "\n";
 
     for (const auto& line : shownTexts)
         out << line << "\n";

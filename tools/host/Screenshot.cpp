@@ -4,7 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <functional>
-#include <set>
+#include <unordered_set>
 
 namespace solvane::host
 {
@@ -88,14 +88,14 @@ std::optional<juce::Image> grabScreen()
     return grabFrom ([] (Display* display) { return DefaultRootWindow (display); });
 }
 
-int distinctColours (const juce::Image& image, int limit)
+int distinctColours (const juce::Image& image)
 {
-    std::set<juce::uint32> seen;
+    std::unordered_set<juce::uint32> seen;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
 
-    for (int y = 0; y < image.getHeight(); y += 2)
-        for (int x = 0; x < image.getWidth(); x += 2)
-            if (seen.insert (image.getPixelAt (x, y).getARGB()).second && (int) seen.size() >= limit)
-                return limit;
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+            seen.insert (data.getPixelColour (x, y).getARGB());
 
     return (int) seen.size();
 }

@@ -19,6 +19,7 @@ std::optional<juce::Image> grabScreen();
 // no window manager) lacks atoms that JUCE's windows ask for.
 void ignoreXErrors();
 
-// Number of different colours in an image, a cheap check that something was drawn.
-int distinctColours (const juce::Image& image, int limit = 64);
+// Number of different colours among all the pixels of an image: an editor that failed to
+// paint leaves a handful.
+int distinctColours (const juce::Image& image);
 } // namespace solvane::host

@@ -25,4 +25,20 @@ inline bool valueTextAccepted (const juce::String& typed, const juce::String& sh
     const auto first = trimmed[0];
     return juce::CharacterFunctions::isDigit (first) || first == '-' || first == '+' || first == '.';
 }
+
+// A number for a continuous parameter must lie within the range the texts of its two ends
+// show ("-10.0 dB" and "+10.0 dB"): the plug-in would take -99 as -10 dB without a word, and
+// a script with a typing error would set another value. The line that tells what was wrong,
+// or nothing when the number lies inside the range.
+inline juce::String outsideRange (const juce::String& id, const juce::String& typed, const juce::String& lowest,
+                                  const juce::String& highest)
+{
+    const auto number = typed.trim().getDoubleValue();
+    const auto low = lowest.trim().getDoubleValue(), high = highest.trim().getDoubleValue();
+
+    if (number >= juce::jmin (low, high) && number <= juce::jmax (low, high))
+        return {};
+
+    return id + " takes " + lowest.trim() + " to " + highest.trim() + ", not " + typed.trim();
+}
 } // namespace solvane::host

@@ -85,6 +85,14 @@ public:
             return false;
         }
 
+        if (! p->isDiscrete() && ! p->isBoolean())
+        {
+            error = outsideRange (id, value, p->getText (0.0f, 128), p->getText (1.0f, 128));
+
+            if (error.isNotEmpty())
+                return false;
+        }
+
         p->setValue (normalised);
         return true;
     }
