@@ -28,8 +28,10 @@ namespace solvane::vst3
 // that services one plug-in's run loop on another thread does not have that loop changed under
 // it when nothing about it changed.
 //
-// The host is never called while a lock of ours is held: a host may make its unregistration
-// wait until its run-loop thread has left a callback, and that thread may be in a relay of ours.
+// The host is never called while this loop's lock or a batch's list is held: a host may make
+// its unregistration wait until its run-loop thread has left a callback, and that thread may be
+// in a relay of ours. JUCE's entry lock may be held (a relay's batch ends inside its dispatch);
+// a call that waits for it gives up after a while (see ScopedMessageThread).
 //
 // A relay stays as long as this loop, which stays, left, until its view goes, after JUCE
 // unregistered its handler too: a host that calls a handler it collected before the

@@ -26,13 +26,13 @@ std::atomic<int> juceViews { 0 };
 
 // How long a teardown waits for a dispatch under way. A run-loop thread that takes longer is
 // alive, and keeps its role; JUCE's locks then wait for it as they would without us.
-constexpr auto dispatchWait = std::chrono::seconds (2);
+constexpr std::chrono::milliseconds dispatchWait { 2000 }, briefDispatchWait { 250 };
 
 // Tries for JUCE until the wait is over. Not a timed lock: the thread sanitizer of g++ 12 does
 // not see a timed lock taken, and the wait must end on time however the clock is read.
-bool tryTakeJuce()
+bool tryTakeJuce (std::chrono::milliseconds wait)
 {
-    const auto end = std::chrono::steady_clock::now() + dispatchWait;
+    const auto end = std::chrono::steady_clock::now() + wait;
 
     for (;;)
     {
@@ -47,7 +47,15 @@ bool tryTakeJuce()
 }
 } // namespace
 
-ScopedMessageThread::ScopedMessageThread()
+ScopedMessageThread::ScopedMessageThread() : ScopedMessageThread (dispatchWait)
+{
+}
+
+ScopedMessageThread::ScopedMessageThread (Brief) : ScopedMessageThread (briefDispatchWait)
+{
+}
+
+ScopedMessageThread::ScopedMessageThread (std::chrono::milliseconds wait)
 {
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
 
@@ -56,7 +64,7 @@ ScopedMessageThread::ScopedMessageThread()
 
     // Held also while JUCE's own message thread runs: JUCE moves its message thread to the
     // host's when a view is attached, and that must not happen under another call of this kind.
-    holdsJuce = tryTakeJuce();
+    holdsJuce = tryTakeJuce (wait);
 
     if (holdsJuce && hostDrivesJuce.load() && ! messageManager->isThisTheMessageThread())
         messageManager->setCurrentThreadAsMessageThread();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 namespace solvane::vst3
 {
 // On Linux JUCE's message thread is whichever thread last serviced the host's run loop for a
@@ -26,10 +28,18 @@ public:
     ScopedMessageThread();
     ~ScopedMessageThread();
 
+    // For a call that only looks at or sizes JUCE's windows (the host's sizing, keys, focus):
+    // it waits a shorter while for a dispatch under way, since a host may make it from inside
+    // a callback of its own that the dispatch is waiting for.
+    struct Brief {};
+    explicit ScopedMessageThread (Brief);
+
     ScopedMessageThread (const ScopedMessageThread&) = delete;
     ScopedMessageThread& operator= (const ScopedMessageThread&) = delete;
 
 private:
+    explicit ScopedMessageThread (std::chrono::milliseconds wait);
+
     bool holdsJuce = false;
 };
 

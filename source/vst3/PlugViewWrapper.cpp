@@ -198,16 +198,19 @@ void PlugViewWrapper::closeForTerminate()
 
 tresult PLUGIN_API PlugViewWrapper::onWheel (float distance)
 {
+    const ScopedMessageThread messageThread (ScopedMessageThread::Brief {});
     return view->onWheel (distance);
 }
 
 tresult PLUGIN_API PlugViewWrapper::onKeyDown (char16 key, int16 keyCode, int16 modifiers)
 {
+    const ScopedMessageThread messageThread (ScopedMessageThread::Brief {});
     return view->onKeyDown (key, keyCode, modifiers);
 }
 
 tresult PLUGIN_API PlugViewWrapper::onKeyUp (char16 key, int16 keyCode, int16 modifiers)
 {
+    const ScopedMessageThread messageThread (ScopedMessageThread::Brief {});
     return view->onKeyUp (key, keyCode, modifiers);
 }
 
@@ -232,12 +235,15 @@ tresult PLUGIN_API PlugViewWrapper::onSize (ViewRect* newSize)
     if (newSize != nullptr)
         sizeEchoes.noteSeen (*newSize);
 
+    // JUCE sizes its windows here, which its run-loop thread may be drawing meanwhile.
+    const ScopedMessageThread messageThread (ScopedMessageThread::Brief {});
     ++hostSizings;
     return view->onSize (newSize);
 }
 
 tresult PLUGIN_API PlugViewWrapper::onFocus (TBool state)
 {
+    const ScopedMessageThread messageThread (ScopedMessageThread::Brief {});
     return view->onFocus (state);
 }
 
@@ -261,12 +267,14 @@ tresult PLUGIN_API PlugViewWrapper::canResize()
 
 tresult PLUGIN_API PlugViewWrapper::checkSizeConstraint (ViewRect* rect)
 {
+    const ScopedMessageThread messageThread (ScopedMessageThread::Brief {});
     return view->checkSizeConstraint (rect);
 }
 
 tresult PLUGIN_API PlugViewWrapper::setContentScaleFactor (ScaleFactor factor)
 {
     const tarn::compat::XErrorGuard windowErrors;
+    const ScopedMessageThread messageThread (ScopedMessageThread::Brief {});
 
     return contentScale->setContentScaleFactor (factor);
 }

@@ -873,6 +873,72 @@ TEST_F (Vst3ViewLifecycle, ALateRelayCallAfterTheLastWindowLeavesJuceWithOneMess
     plugin->view->removed();
 }
 
+// The host sizes the view from its UI thread (a corner drag) while its run-loop thread services
+// the window, and in one row a third thread terminates the controller meanwhile: JUCE sized its
+// components on one thread while it drew them on another (a crash in the editor's frame timer),
+// and with the terminate the three threads met in Xlib and JUCE's message lock (a hang).
+struct SizingRace
+{
+    const char* name;
+    bool terminates;
+};
+
+std::ostream& operator<< (std::ostream& os, const SizingRace& race)
+{
+    return os << race.name;
+}
+
+class Vst3ViewSizedFromTheUiThread : public Vst3ViewLifecycle, public testing::WithParamInterface<SizingRace>
+{
+};
+
+TEST_P (Vst3ViewSizedFromTheUiThread, WhileTheRunLoopThreadDrawsIt)
+{
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+    const Watchdog watchdog ("Sizing the view while its run loop ran hung.");
+    RunLoopThread engine;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        CarlaPlugin plugin (module);
+        ASSERT_NE (plugin.view, nullptr);
+        ASSERT_TRUE (plugin.open (window.handle()));
+        engine.add (plugin.frame);
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+
+        std::atomic<bool> done { false };
+        std::thread other ([&]
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (GetParam().terminates ? 5 + 7 * round : 1500));
+
+            if (GetParam().terminates)
+                plugin.insert.reset();
+
+            done = true;
+        });
+
+        for (int sizing = 0; ! done || sizing < 5; ++sizing)
+        {
+            ViewRect size { 0, 0, 900 + (sizing % 7) * 20, 340 + (sizing % 5) * 10 };
+            plugin.view->onSize (&size);
+            ViewRect now {};
+            plugin.view->getSize (&now);
+            plugin.view->checkSizeConstraint (&size);
+            plugin.view->onFocus (sizing % 2);
+        }
+
+        other.join();
+        plugin.view->removed();
+        engine.remove (plugin.frame);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Hosts, Vst3ViewSizedFromTheUiThread,
+    testing::Values (SizingRace { "Alone", false }, SizingRace { "WhileAnotherThreadTerminates", true }),
+    rowName);
+
 // The host releases the component and the controller, then the view, then makes a new
 // instance. JUCE had shut its GUI down with the last view while the wrapper still kept JUCE's
 // message thread; letting it go made a new message manager, and the next instance hung.

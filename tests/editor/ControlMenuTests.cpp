@@ -163,12 +163,12 @@ TEST_F (ControlMenu, EntriesNeedingTheWindowDoNothingOnceItHasClosed)
     EXPECT_FLOAT_EQ (output.convertFrom0to1 (output.getValue()), 0.0f);
 }
 
-// The pointer rests on HPF until its tooltip shows. A right press opens the control's menu and
-// takes the tip away at once, not on the tooltip window's next tick (which, with the real
-// pointer over the menu by then, never came); so does a left press, and so does a menu opened
-// without a press. After the first, the tip is shown where the pointer is, as the hover shows
-// it: the tooltip window follows the X server's own pointer, which other tests on a shared
-// server may move.
+// HPF's tooltip shows. A right press opens the control's menu and takes the tip away at once,
+// not on the tooltip window's next tick (which, with the real pointer over the menu by then,
+// never came); so does a left press, and so does a menu opened without a press. Each tip is
+// shown where the pointer is, as a hover shows it: the tooltip window follows the X server's
+// own pointer, which other tests on a shared server may move (the end-to-end menu test hovers
+// with the real pointer on a server of its own).
 TEST_F (ControlMenu, ATooltipGoesAtAPressAndWhenAMenuOpens)
 {
     solvane::test::DesktopWindow window (*editor);
@@ -178,27 +178,20 @@ TEST_F (ControlMenu, ATooltipGoesAtAPressAndWhenAMenuOpens)
     auto* control = editor->getComponentAt (hpf.toInt());
     ASSERT_NE (dynamic_cast<juce::TooltipClient*> (control), nullptr);
 
-    window.moveTo (hpf.translated (-5.0f, 0.0f));
-    runMessageLoop (200);
-    window.moveTo (hpf);
-
-    for (int i = 0; i < 200 && ! tips->isVisible(); ++i)
-        runMessageLoop (20);
-
-    ASSERT_TRUE (tips->isVisible());
-    window.press (hpf, juce::ModifierKeys::rightButtonModifier);
-    EXPECT_TRUE (tarn::isMenuOpenFrom (*editor));
-    EXPECT_FALSE (tips->isVisible()) << "the tip stood over the control's menu";
-    window.release (hpf);
-    juce::PopupMenu::dismissAllActiveMenus();
-    runMessageLoop (100);
-
     auto showTipAt = [&] (juce::Point<float> at)
     {
         window.moveTo (at);
         tips->displayTip (editor->localPointToGlobal (at).toInt(), dynamic_cast<juce::TooltipClient*> (control)->getTooltip());
         return tips->isVisible();
     };
+
+    ASSERT_TRUE (showTipAt (hpf));
+    window.press (hpf, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_TRUE (tarn::isMenuOpenFrom (*editor));
+    EXPECT_FALSE (tips->isVisible()) << "the tip stood over the control's menu";
+    window.release (hpf);
+    juce::PopupMenu::dismissAllActiveMenus();
+    runMessageLoop (100);
 
     ASSERT_TRUE (showTipAt (hpf.translated (3.0f, 2.0f)));
     window.press (hpf.translated (3.0f, 2.0f));
