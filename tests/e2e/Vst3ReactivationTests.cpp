@@ -20,12 +20,12 @@ using namespace solvane::test::vst3;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-// The host's side of the controller: counts latency changes and answers each one as Ardour
-// 7.3 does, on the calling thread.
-class ReactivatingHost final : public Vst::IComponentHandler
+// The host's side of the controller: counts latency changes and answers each one on the
+// calling thread with `answer`.
+class LatencyHost final : public Vst::IComponentHandler
 {
 public:
-    explicit ReactivatingHost (TrackInsert& insertToRestart) : insert (insertToRestart) {}
+    explicit LatencyHost (std::function<void()> answerToUse) : answer (std::move (answerToUse)) {}
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
@@ -50,7 +50,7 @@ public:
         if ((flags & Vst::kLatencyChanged) != 0)
         {
             latencyChanges.fetch_add (1);
-            insert.reactivate();
+            answer();
         }
 
         return kResultOk;
@@ -59,7 +59,7 @@ public:
     std::atomic<int> latencyChanges { 0 };
 
 private:
-    TrackInsert& insert;
+    const std::function<void()> answer;
 };
 #pragma GCC diagnostic pop
 
@@ -191,7 +191,7 @@ TEST_P (Vst3Reactivation, ProcessingGoesOnThroughReactivationsFromAnotherThread)
     ASSERT_TRUE (insert.ready);
     ASSERT_TRUE (insert.arrange (GetParam().input, Vst::SpeakerArr::kStereo));
 
-    ReactivatingHost host (insert);
+    LatencyHost host ([&insert] { insert.reactivate(); });
     insert.getController().setComponentHandler (&host);
     const auto oversampling = parameterTitled (insert.getController(), "Oversampling");
 
@@ -239,7 +239,7 @@ TEST (Vst3Latency, OneOversamplingSwitchAnnouncesOneLatencyChange)
     ASSERT_TRUE (insert.ready);
     ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
 
-    ReactivatingHost host (insert);
+    LatencyHost host ([&insert] { insert.reactivate(); });
     insert.getController().setComponentHandler (&host);
     const auto oversampling = parameterTitled (insert.getController(), "Oversampling");
     ProcessThread audio (insert, 2, true);
@@ -285,53 +285,28 @@ TEST (Vst3Latency, AnOversamplingChangeInABlockIsAnnouncedOutsideTheBlock)
     ASSERT_TRUE (insert.ready);
     ASSERT_TRUE (insert.arrange (Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo));
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-    struct AnnouncingHost final : public Vst::IComponentHandler
-    {
-        tresult PLUGIN_API queryInterface (const TUID, void** obj) override
-        {
-            *obj = nullptr;
-            return kNoInterface;
-        }
-
-        uint32 PLUGIN_API addRef() override { return 1; }
-        uint32 PLUGIN_API release() override { return 1; }
-        tresult PLUGIN_API beginEdit (Vst::ParamID) override { return kResultOk; }
-        tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
-        tresult PLUGIN_API endEdit (Vst::ParamID) override { return kResultOk; }
-
-        tresult PLUGIN_API restartComponent (int32 flags) override
-        {
-            if ((flags & Vst::kLatencyChanged) != 0)
-                (insideBlock ? insideBlocks : outsideBlocks).fetch_add (1);
-
-            return kResultOk;
-        }
-
-        std::atomic<bool> insideBlock { false };
-        std::atomic<int> insideBlocks { 0 }, outsideBlocks { 0 };
-    } host;
-#pragma GCC diagnostic pop
+    std::atomic<bool> insideBlock { false };
+    std::atomic<int> insideBlocks { 0 };
+    LatencyHost host ([&] { if (insideBlock) insideBlocks.fetch_add (1); });
 
     insert.getController().setComponentHandler (&host);
     SineBlocks blocks (insert, 2);
     HostParameterChanges changes;
     changes.set ({ { parameterTitled (insert.getController(), "Oversampling"), 1.0 } });
 
-    host.insideBlock = true;
+    insideBlock = true;
     blocks.run (&changes);
-    host.insideBlock = false;
+    insideBlock = false;
 
-    for (int round = 0; round < 50 && host.outsideBlocks.load() == 0; ++round)
+    for (int round = 0; round < 50 && host.latencyChanges.load() == insideBlocks.load(); ++round)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         blocks.run();
     }
 
     insert.getController().setComponentHandler (nullptr);
-    EXPECT_EQ (host.insideBlocks.load(), 0) << "the host heard of the latency from inside process()";
-    EXPECT_GE (host.outsideBlocks.load(), 1);
+    EXPECT_EQ (insideBlocks.load(), 0) << "the host heard of the latency from inside process()";
+    EXPECT_GE (host.latencyChanges.load(), 1);
     EXPECT_EQ (insert.latency(), 61u);
 }
 
