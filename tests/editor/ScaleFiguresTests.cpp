@@ -66,7 +66,9 @@ std::array<float, grid * grid> inkGrid (const juce::Image& image)
     return cells;
 }
 
-float correlation (const std::array<float, grid * grid>& a, const std::array<float, grid * grid>& b)
+// Pearson's correlation of two pictures of the same size, laid out the same way.
+template <typename Pixels>
+float correlation (const Pixels& a, const Pixels& b)
 {
     double meanA = 0, meanB = 0;
 
@@ -204,29 +206,6 @@ WindowPixels idealInWindowAt75 (const std::vector<float>& large, int largeSize, 
     return pixels;
 }
 
-float correlationOf (const WindowPixels& a, const WindowPixels& b)
-{
-    double meanA = 0, meanB = 0;
-
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        meanA += a[i];
-        meanB += b[i];
-    }
-
-    meanA /= (double) a.size();
-    meanB /= (double) b.size();
-    double ab = 0, aa = 0, bb = 0;
-
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        ab += (a[i] - meanA) * (b[i] - meanB);
-        aa += (a[i] - meanA) * (a[i] - meanA);
-        bb += (b[i] - meanB) * (b[i] - meanB);
-    }
-
-    return aa > 0 && bb > 0 ? (float) (ab / std::sqrt (aa * bb)) : 0.0f;
-}
 
 TEST (ScaleFigures, EveryFigureOfThe1xPictureReadsAsItselfInTheWindowAt75Percent)
 {
@@ -265,7 +244,7 @@ TEST (ScaleFigures, EveryFigureOfThe1xPictureReadsAsItselfInTheWindowAt75Percent
                             for (auto dy = -0.5f; dy <= 0.5f; dy += 0.25f)
                                 scores[(size_t) candidate] = std::max (
                                     scores[(size_t) candidate],
-                                    correlationOf (seen, idealInWindowAt75 (large[(size_t) candidate], largeSize, (float) across + dx,
+                                    correlation (seen, idealInWindowAt75 (large[(size_t) candidate], largeSize, (float) across + dx,
                                                                             (float) down + dy)));
 
                     const auto best = (int) (std::max_element (scores.begin(), scores.end()) - scores.begin());
