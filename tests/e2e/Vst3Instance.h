@@ -291,6 +291,27 @@ private:
 };
 #pragma GCC diagnostic pop
 
+// The answer of a host object that is both a view's frame and its run loop, as Linux hosts
+// offer the run loop through the frame.
+template <typename FrameAndRunLoop>
+tresult answerAsFrameOrRunLoop (FrameAndRunLoop& host, const TUID iid, void** obj)
+{
+    if (FUnknownPrivate::iidEqual (iid, FUnknown::iid) || FUnknownPrivate::iidEqual (iid, IPlugFrame::iid))
+    {
+        *obj = static_cast<IPlugFrame*> (&host);
+        return kResultOk;
+    }
+
+    if (FUnknownPrivate::iidEqual (iid, Linux::IRunLoop::iid))
+    {
+        *obj = static_cast<Linux::IRunLoop*> (&host);
+        return kResultOk;
+    }
+
+    *obj = nullptr;
+    return kNoInterface;
+}
+
 inline Vst::ParamID parameterTitled (Vst::IEditController& controller, const juce::String& title)
 {
     for (int32 index = 0; index < controller.getParameterCount(); ++index)
