@@ -527,6 +527,30 @@ struct PlateWindowTest : PlateTest
         return false;
     }
 
+    // Runs the steps until the window held the X focus before and after each of them. Another
+    // test's window can take the focus in between, and the X server may then turn down this
+    // window's request to have it back: the plate then rightly has no focus to give.
+    template <typename... Steps>
+    bool whileWindowFocused (Steps&&... steps)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt)
+        {
+            if (! windowFocused())
+                return false;
+
+            if ((... && (steps(), window->peer().isFocused())))
+                return true;
+        }
+
+        return false;
+    }
+
+    void reopen (bool nameEditable = true, PresetMetaPlate::Values given = values())
+    {
+        delete plate.getComponent();
+        open (nameEditable, std::move (given));
+    }
+
     ~PlateWindowTest() override
     {
         window.reset();
@@ -537,36 +561,41 @@ struct PlateWindowTest : PlateTest
 
 TEST_F (PlateWindowTest, TheFocusGoesToTheNameOrWithAFixedNameToTheDescription)
 {
-    ASSERT_TRUE (windowFocused());
-    open();
+    ASSERT_TRUE (whileWindowFocused ([this] { reopen(); }));
     EXPECT_TRUE (plate->getNameBox().hasKeyboardFocus (true));
-    key (*plate, juce::KeyPress::escapeKey);
-    runMessages (20);
 
-    ASSERT_TRUE (windowFocused());
-    open (false);
+    ASSERT_TRUE (whileWindowFocused ([this] { reopen (false); }));
     EXPECT_TRUE (plate->getDescriptionBox().hasKeyboardFocus (true));
 }
 
 TEST_F (PlateWindowTest, AnEmptyNameTakesTheFocusBack)
 {
     open (true, values ({}));
-    ASSERT_TRUE (windowFocused());
-    plate->getDescriptionBox().grabKeyboardFocus();
-    plate->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (whileWindowFocused ([this] { plate->getDescriptionBox().grabKeyboardFocus(); },
+                                     [this] { plate->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }));
     EXPECT_TRUE (plate->getNameBox().hasKeyboardFocus (true));
     EXPECT_TRUE (saved.empty());
 }
 
 TEST_F (PlateWindowTest, TheTagEntryTakesTheFocusAndClosesWhenAnotherFieldTakesIt)
 {
-    open();
-    ASSERT_TRUE (windowFocused());
-    plate->mouseDown (solvane::test::mouseEventAt (*plate, plate->tagsWell().getCentre()));
-    EXPECT_TRUE (plate->getTagBox().hasKeyboardFocus (true));
+    bool tagBoxHadTheFocus = false;
 
-    plate->getTagBox().setText ("glue", juce::dontSendNotification);
-    plate->getDescriptionBox().grabKeyboardFocus();
+    // In one go: the message loop closes the tag entry when the window loses the focus.
+    ASSERT_TRUE (whileWindowFocused (
+        [this, &tagBoxHadTheFocus]
+        {
+            reopen();
+            plate->mouseDown (solvane::test::mouseEventAt (*plate, plate->tagsWell().getCentre()));
+            tagBoxHadTheFocus = plate->getTagBox().hasKeyboardFocus (true);
+        },
+        [this]
+        {
+            plate->getTagBox().setText ("glue", juce::dontSendNotification);
+            plate->getDescriptionBox().grabKeyboardFocus();
+        }));
+    EXPECT_TRUE (tagBoxHadTheFocus);
+
     runMessages (5); // the text box reports the loss later (any focus loss does the same)
     EXPECT_FALSE (plate->isAddingTag());
     EXPECT_EQ (plate->getTags(), juce::StringArray ({ "punchy", "glue" }));
