@@ -524,7 +524,15 @@ TEST_F (MenuEndToEnd, AKeyAfterAnEntryChosenWithAClickReachesThePlugin)
                 arguments.addArray ({ "--wait-paint", "0,0,1000,360" });
 
             arguments.addArray ({ "--show", "voice" });
-            const auto run = runHost (arguments, ownScreen, true);
+            auto run = runHost (arguments, ownScreen, true);
+
+            // Openbox gives the host's window the focus on each click; on a loaded machine that
+            // can land just after the click has opened the menu, and JUCE closes a plug-in's menu
+            // once none of its own windows has the focus. A user clicks again: so does the test,
+            // once. Whatever happens after the menu has opened is checked on every run.
+            if (run.exitCode != 0 && run.output.contains ("no window came over"))
+                run = runHost (arguments, ownScreen, true);
+
             const auto what = juce::File (plugin).getFileName() + ", " + name;
             ASSERT_EQ (run.exitCode, 0) << what << "\n" << run.output;
             EXPECT_TRUE (run.output.contains ("voice: Tube\n")) << what << "\n" << run.output;
